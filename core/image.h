@@ -1,0 +1,60 @@
+#pragma once
+// Plain pixel buffers and rectangles: the portable ground of every picture the
+// program handles. No platform headers here.
+#include <cstdint>
+#include <vector>
+
+namespace core {
+
+// 0x00RRGGBB: in memory the bytes are blue, green, red, 0, which is exactly a
+// row of a 32-bit top-down device-independent bitmap, so buffers go to and from
+// the screen without conversion.
+using Pixel = std::uint32_t;
+
+constexpr Pixel Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return (Pixel{red} << 16) | (Pixel{green} << 8) | Pixel{blue};
+}
+constexpr std::uint8_t RedOf(Pixel p) { return static_cast<std::uint8_t>(p >> 16); }
+constexpr std::uint8_t GreenOf(Pixel p) { return static_cast<std::uint8_t>(p >> 8); }
+constexpr std::uint8_t BlueOf(Pixel p) { return static_cast<std::uint8_t>(p); }
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  int right() const { return left + width; }
+  int bottom() const { return top + height; }
+  bool empty() const { return width <= 0 || height <= 0; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The part of r that lies inside bounds; empty when they do not meet.
+Rect Intersect(const Rect& r, const Rect& bounds);
+// The smallest rectangle holding both; an empty rectangle adds nothing.
+Rect Union(const Rect& a, const Rect& b);
+
+// Row-major pixels, top row first.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<Pixel> pixels;
+
+  Image() = default;
+  Image(int w, int h, Pixel fill);
+
+  bool empty() const { return width <= 0 || height <= 0; }
+  Rect bounds() const { return {0, 0, width, height}; }
+  Pixel* row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
+  const Pixel* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+  Pixel at(int x, int y) const { return row(y)[x]; }
+};
+
+// Copies the part of `area` (in source coordinates) that lies inside both
+// images to `to` in the target; pixels outside either image are skipped.
+// Returns the target rectangle that was written.
+Rect CopyPixels(const Image& source, Rect area, Image& target, int toX, int toY);
+void FillRect(Image& image, Rect area, Pixel colour);
+
+}  // namespace core
