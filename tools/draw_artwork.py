@@ -1,0 +1,342 @@
+#!/usr/bin/env python3
+"""Draw the program's artwork procedurally and write it into assets/.
+
+Every picture is a 24-bit uncompressed BMP (BITMAPFILEHEADER plus a 40-byte
+BITMAPINFOHEADER, bottom-up rows, BGR order, rows zero-padded to a multiple of
+four bytes, no colour table, pixel data at offset 54).
+
+Only the standard library is used and nothing depends on time or randomness,
+so running the script again produces byte-identical files.
+
+Usage:  python3 tools/draw_artwork.py [output_dir]
+        (output_dir defaults to the repository's assets/ folder)
+"""
+
+import math
+import os
+import struct
+import sys
+
+# Sub-samples per pixel along each axis used for anti-aliasing.
+SS = 4
+
+
+# --------------------------------------------------------------------------
+# Canvas and BMP writer
+# --------------------------------------------------------------------------
+
+class Canvas:
+    """An RGB image held as floating point values in 0..255."""
+
+    def __init__(self, width, height, colour=(255, 255, 255)):
+        self.w = width
+        self.h = height
+        self.px = [[list(map(float, colour)) for _ in range(width)]
+                   for _ in range(height)]
+
+    def blend(self, x, y, colour, alpha):
+        if alpha <= 0.0 or not (0 <= x < self.w and 0 <= y < self.h):
+            return
+        if alpha > 1.0:
+            alpha = 1.0
+        p = self.px[y][x]
+        for i in range(3):
+            p[i] = p[i] * (1.0 - alpha) + colour[i] * alpha
+
+    def set(self, x, y, colour):
+        self.blend(x, y, colour, 1.0)
+
+    def fill_shape(self, inside, colour, alpha=1.0, bbox=None):
+        """Paint `colour` where inside(px, py) is true, with box-filtered
+        coverage from SS x SS sub-samples per pixel.  Coordinates are
+        continuous: pixel (x, y) covers [x, x+1) x [y, y+1)."""
+        if bbox is None:
+            x0, y0, x1, y1 = 0, 0, self.w, self.h
+        else:
+            x0 = max(0, int(math.floor(bbox[0])))
+            y0 = max(0, int(math.floor(bbox[1])))
+            x1 = min(self.w, int(math.ceil(bbox[2])) + 1)
+            y1 = min(self.h, int(math.ceil(bbox[3])) + 1)
+        offs = [(i + 0.5) / SS for i in range(SS)]
+        total = SS * SS
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                hits = 0
+                for oy in offs:
+                    for ox in offs:
+                        if inside(x + ox, y + oy):
+                            hits += 1
+                if hits:
+                    self.blend(x, y, colour, alpha * hits / total)
+
+    def to_bmp(self):
+        row_bytes = self.w * 3
+        pad = (4 - row_bytes % 4) % 4
+        stride = row_bytes + pad
+        image_size = stride * self.h
+        file_size = 54 + image_size
+        out = bytearray()
+        # BITMAPFILEHEADER
+        out += struct.pack('<2sIHHI', b'BM', file_size, 0, 0, 54)
+        # BITMAPINFOHEADER (BI_RGB, 2835 px/m = 72 dpi)
+        out += struct.pack('<IiiHHIIiiII', 40, self.w, self.h, 1, 24, 0,
+                           image_size, 2835, 2835, 0, 0)
+        for y in range(self.h - 1, -1, -1):          # bottom-up rows
+            row = self.px[y]
+            for x in range(self.w):
+                r, g, b = (clamp_byte(c) for c in row[x])
+                out += bytes((b, g, r))
+            out += b'\x00' * pad
+        assert len(out) == file_size
+        return bytes(out)
+
+
+def clamp_byte(v):
+    v = int(math.floor(v + 0.5))
+    return 0 if v < 0 else 255 if v > 255 else v
+
+
+def lerp(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+# --------------------------------------------------------------------------
+# Geometry helpers (all return predicates usable with Canvas.fill_shape)
+# --------------------------------------------------------------------------
+
+def dist_to_segment(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    len2 = dx * dx + dy * dy
+    if len2 == 0.0:
+        return math.hypot(px - ax, py - ay)
+    t = ((px - ax) * dx + (py - ay) * dy) / len2
+    t = 0.0 if t < 0.0 else 1.0 if t > 1.0 else t
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def polyline(points, width):
+    """Thick polyline with round caps and joins."""
+    half = width / 2.0
+    segs = list(zip(points[:-1], points[1:]))
+
+    def inside(px, py):
+        for (ax, ay), (bx, by) in segs:
+            if dist_to_segment(px, py, ax, ay, bx, by) <= half:
+                return True
+        return False
+    return inside
+
+
+def polygon(points):
+    """Even-odd point-in-polygon test."""
+    n = len(points)
+
+    def inside(px, py):
+        c = False
+        j = n - 1
+        for i in range(n):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > py) != (yj > py):
+                xc = xi + (py - yi) * (xj - xi) / (yj - yi)
+                if px < xc:
+                    c = not c
+            j = i
+        return c
+    return inside
+
+
+def round_rect(x0, y0, x1, y1, r):
+    def inside(px, py):
+        if px < x0 or px > x1 or py < y0 or py > y1:
+            return False
+        cx = min(max(px, x0 + r), x1 - r)
+        cy = min(max(py, y0 + r), y1 - r)
+        return (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+    return inside
+
+
+def rect(x0, y0, x1, y1):
+    def inside(px, py):
+        return x0 <= px < x1 and y0 <= py < y1
+    return inside
+
+
+def bbox_of(points, margin):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return (min(xs) - margin, min(ys) - margin,
+            max(xs) + margin, max(ys) + margin)
+
+
+# --------------------------------------------------------------------------
+# Bars
+# --------------------------------------------------------------------------
+
+def draw_action_bar():
+    """230 x 26 action bar background: soft left-to-right gradient with a
+    gentle top highlight and a darker frame.  The picture is squeezed to
+    about 88 pixels wide, so the left and right frame bands are three
+    source pixels wide to survive the horizontal shrink."""
+    w, h = 230, 26
+    c = Canvas(w, h)
+    left = (246, 248, 251)
+    right = (222, 228, 237)
+    for y in range(h):
+        v = y / (h - 1)
+        shade = 1.0 - 0.045 * v          # slightly darker towards the bottom
+        for x in range(w):
+            base = lerp(left, right, x / (w - 1))
+            c.px[y][x] = [ch * shade for ch in base]
+    # top inner highlight
+    for x in range(w):
+        c.blend(x, 1, (255, 255, 255), 0.6)
+    frame = (128, 138, 152)
+    for x in range(w):
+        c.set(x, 0, frame)
+        c.set(x, h - 1, frame)
+    for y in range(h):
+        for x in (0, 1, 2, w - 3, w - 2, w - 1):
+            c.set(x, y, frame)
+    return c
+
+
+def draw_notice_bar():
+    """230 x 26 notice bar background: very light white to pale-blue
+    gradient with a thin soft frame, so red text stays readable."""
+    w, h = 230, 26
+    c = Canvas(w, h)
+    left = (255, 255, 255)
+    right = (226, 238, 250)
+    for y in range(h):
+        v = y / (h - 1)
+        shade = 1.0 - 0.03 * v
+        for x in range(w):
+            base = lerp(left, right, x / (w - 1))
+            c.px[y][x] = [ch * shade for ch in base]
+    frame = (170, 186, 206)
+    for x in range(w):
+        c.set(x, 0, frame)
+        c.set(x, h - 1, frame)
+    for y in range(h):
+        c.set(0, y, frame)
+        c.set(w - 1, y, frame)
+    return c
+
+
+# --------------------------------------------------------------------------
+# Buttons
+# --------------------------------------------------------------------------
+
+BTN = 20
+
+
+def button_background(hot):
+    c = Canvas(BTN, BTN)
+    if hot:
+        top, bottom = (226, 240, 253), (190, 218, 246)
+        border = (38, 104, 196)
+    else:
+        top, bottom = (252, 253, 254), (232, 236, 242)
+        border = (176, 184, 196)
+    for y in range(BTN):
+        col = lerp(top, bottom, y / (BTN - 1))
+        for x in range(BTN):
+            c.px[y][x] = list(col)
+    for i in range(BTN):
+        c.set(i, 0, border)
+        c.set(i, BTN - 1, border)
+        c.set(0, i, border)
+        c.set(BTN - 1, i, border)
+    if hot:
+        # faint inner highlight just inside the frame
+        for i in range(1, BTN - 1):
+            c.blend(i, 1, (255, 255, 255), 0.5)
+            c.blend(1, i, (255, 255, 255), 0.35)
+    return c
+
+
+def glyph_back(c):
+    """Left-pointing arrow.  The shaft is exactly two pixels thick on the
+    grid (rows 9 and 10) so it stays crisp."""
+    colour = (30, 86, 168)
+    c.fill_shape(rect(6.0, 9.0, 16.0, 11.0), colour, bbox=(6, 9, 16, 11))
+    head = [(9.8, 5.2), (4.9, 10.0), (9.8, 14.8)]
+    c.fill_shape(polyline(head, 2.7), colour, bbox=bbox_of(head, 2))
+
+
+def glyph_save_as(c):
+    """Floppy disk: dark body, metal shutter at the top, white label below.
+    Edges sit on whole pixels so the outline is sharp."""
+    body = (44, 74, 124)
+    metal = (196, 204, 216)
+    label = (255, 255, 255)
+    line = (150, 166, 190)
+    # body with a clipped top-right corner
+    outline = [(3.0, 3.0), (15.0, 3.0), (17.0, 5.0), (17.0, 17.0), (3.0, 17.0)]
+    c.fill_shape(polygon(outline), body, bbox=bbox_of(outline, 1))
+    # shutter with its slot
+    c.fill_shape(rect(6.0, 3.0, 13.0, 8.0), metal, bbox=(6, 3, 13, 8))
+    c.fill_shape(rect(10.0, 4.0, 12.0, 7.0), body, bbox=(10, 4, 12, 7))
+    # label with two writing lines
+    c.fill_shape(rect(5.0, 10.0, 15.0, 16.0), label, bbox=(5, 10, 15, 16))
+    c.fill_shape(rect(7.0, 12.0, 13.0, 13.0), line, bbox=(7, 12, 13, 13))
+    c.fill_shape(rect(7.0, 14.0, 13.0, 15.0), line, bbox=(7, 14, 13, 15))
+
+
+def glyph_discard(c):
+    """Red X."""
+    colour = (214, 36, 36)
+    a = [(5.2, 5.2), (14.8, 14.8)]
+    b = [(14.8, 5.2), (5.2, 14.8)]
+    c.fill_shape(polyline(a, 3.0), colour, bbox=bbox_of(a, 2))
+    c.fill_shape(polyline(b, 3.0), colour, bbox=bbox_of(b, 2))
+
+
+def glyph_ok(c):
+    """Green check mark."""
+    colour = (28, 150, 56)
+    pts = [(4.6, 10.4), (8.4, 14.2), (15.4, 5.6)]
+    c.fill_shape(polyline(pts, 3.0), colour, bbox=bbox_of(pts, 2))
+
+
+BUTTONS = [
+    ('back', glyph_back),
+    ('save_as', glyph_save_as),
+    ('discard', glyph_discard),
+    ('ok', glyph_ok),
+]
+
+
+# --------------------------------------------------------------------------
+# Main
+# --------------------------------------------------------------------------
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    out_dir = argv[1] if len(argv) > 1 else os.path.join(here, '..', 'assets')
+    out_dir = os.path.normpath(out_dir)
+    os.makedirs(out_dir, exist_ok=True)
+
+    pictures = [
+        ('action_bar.bmp', draw_action_bar()),
+        ('notice_bar.bmp', draw_notice_bar()),
+    ]
+    for name, glyph in BUTTONS:
+        for state in ('normal', 'hot'):
+            c = button_background(state == 'hot')
+            glyph(c)
+            pictures.append(('%s_%s.bmp' % (name, state), c))
+
+    for name, canvas in pictures:
+        path = os.path.join(out_dir, name)
+        data = canvas.to_bmp()
+        with open(path, 'wb') as f:
+            f.write(data)
+        print('%-20s %3d x %-3d %6d bytes' % (name, canvas.w, canvas.h,
+                                              len(data)))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
