@@ -1,0 +1,18 @@
+#pragma once
+// The capture window: the start window, covering the screen with the frozen picture.
+#include "runtime/runtime.h"
+
+extern const rt::WindowTemplate kCaptureWindow;
+
+// The loaded capture window and its units, by their template names.
+rt::Window& CaptureWindow();
+rt::Label& 标签1();
+rt::PicBox& 图片框();
+rt::CommonDlg& 通用对话框();
+rt::DrawPanel& 画板_副();
+rt::DrawPanel& 画板1();
+rt::DrawPanel& 画板();
+
+// Handlers of the window itself.
+void CaptureWindowCreated();
+void CaptureWindowDestroying();

@@ -1,0 +1,45 @@
+// The capture window's created and about-to-be-destroyed handlers: cover the
+// screen with its frozen picture, and hold Ctrl+C while the window exists.
+#include "capture/capture_window.h"
+#include "shell/globals.h"
+
+namespace {
+constexpr int kCtrlModifier = 1;
+constexpr int kKeyC = 0x43;
+}  // namespace
+
+void CaptureWindowCreated() {
+  rt::Window& window = CaptureWindow();
+  window.SetWidth(rt::ScreenWidth());
+  window.SetHeight(rt::ScreenHeight());
+  window.SetTop(0);
+  window.SetLeft(0);
+
+  画板().SetWidth(window.width());
+  画板().SetHeight(window.height());
+  画板().SetLeft(0);
+  画板().SetTop(0);
+
+  画板1().SetVisible(false);
+  画板1().SetWidth(window.width());
+  画板1().SetHeight(window.height());
+  画板1().SetLeft(0);
+  画板1().SetTop(0);
+
+  globals::draggingFlag = 0;
+
+  const core::PictureBytes snapshot = rt::ScreenSnapshot();
+  画板().SetBackgroundPicture(snapshot);
+
+  通用对话框().SetInitialFolder(rt::SpecialFolder(rt::kDesktopFolder));
+
+  图片框().SetVisible(false);
+
+  const rt::NativeHandle windowHandle = window.native();
+  const rt::NativeHandle targetHandle = 标签1().native();
+  globals::copyHotkeyId = rt::RegisterHotkey(windowHandle, targetHandle, kCtrlModifier, kKeyC);
+}
+
+void CaptureWindowDestroying() {
+  rt::UnregisterHotkey(CaptureWindow().native(), globals::copyHotkeyId);
+}

@@ -1,0 +1,66 @@
+// ShowNotice and the notice window's handlers: the caption, then a fade of 78
+// ticks (opacity 255, 253, ... 101) after which the program ends.
+#include "capture/capture_window.h"
+#include "notice/notice_window.h"
+#include "shell/globals.h"
+
+namespace {
+
+struct NoticeText {
+  NoticeOutcome outcome;
+  const wchar_t* lead;  // the saved path follows it
+  int exitCode;
+};
+
+constexpr NoticeText kNoticeTexts[] = {
+    {NoticeOutcome::Stored, L"     图片储存路径：", 0},
+    {NoticeOutcome::SaveFailed, L"     图片保存失败：", 1},
+    {NoticeOutcome::CopyFailed, L"     复制到剪贴板失败", 1},
+};
+
+const NoticeText& TextOf(NoticeOutcome outcome) {
+  for (const NoticeText& t : kNoticeTexts) {
+    if (t.outcome == outcome) return t;
+  }
+  return kNoticeTexts[0];
+}
+
+// What the last notice reported; its end of the program uses the matching exit code.
+NoticeOutcome lastOutcome = NoticeOutcome::Stored;
+
+constexpr int kFullOpacity = 255;
+constexpr int kFadeStep = 2;
+constexpr int kEndBelowOpacity = 100;
+
+}  // namespace
+
+int ExitCodeOf(NoticeOutcome outcome) { return TextOf(outcome).exitCode; }
+
+void ShowNotice(std::wstring_view text, NoticeOutcome outcome) {
+  画板().SetVisible(false);
+  画板1().SetVisible(false);
+  图片框().SetVisible(false);
+  CaptureWindow().SetVisible(false);  // hidden, not destroyed: the copy hotkey stays
+  globals::savedPath = std::wstring(text);
+  lastOutcome = outcome;
+  rt::LoadModal(kNoticeWindow);
+}
+
+void NoticeWindowCreated() {
+  rt::Window& window = NoticeWindow();
+  window.SetWidth(800);
+  window.SetHeight(32);
+  图片框1().SetWidth(800);
+  图片框1().SetHeight(32);
+  透明标签1().SetWidth(800);
+  透明标签1().SetHeight(32);
+  const std::wstring caption = TextOf(lastOutcome).lead + globals::savedPath.value_or(L"");
+  透明标签1().SetCaption(caption);
+  globals::noticeOpacity = kFullOpacity;
+}
+
+void NoticeTimerTicked() {
+  rt::SetWindowTransparency(NoticeWindow().native(), globals::noticeOpacity);
+  globals::noticeOpacity -= kFadeStep;
+  if (globals::noticeOpacity < kEndBelowOpacity) rt::EndProgram(ExitCodeOf(lastOutcome));
+}

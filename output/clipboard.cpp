@@ -1,0 +1,85 @@
+#include "output/clipboard.h"
+
+#include <windows.h>
+#include <ole2.h>
+#include <olectl.h>
+
+#include "capture/capture_window.h"
+#include "notice/notice_window.h"
+#include "output/cut_out.h"
+#include "runtime/handles.h"
+
+namespace {
+
+constexpr wchar_t kPictureInterface[] = L"{7BF80980-BF32-101A-8BBB-00AA00300CAB}";
+constexpr wchar_t kClipboardMessage[] = L"文件已保存至剪贴板";
+
+// Another program may hold the clipboard for a moment; wait a little, never long.
+constexpr int kOpenAttempts = 50;
+constexpr DWORD kOpenRetryMs = 10;
+
+bool OpenClipboardFor(HWND owner) {
+  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(kOpenRetryMs);
+  }
+  return false;
+}
+
+}  // namespace
+
+HBITMAP PictureBytesToBitmap(std::span<const std::uint8_t> bytes, int width, int height) {
+  if (bytes.empty()) return nullptr;
+  const SIZE_T n = bytes.size();
+  rt::GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n));
+  if (!block) return nullptr;
+  void* p = GlobalLock(block.get());
+  if (!p) return nullptr;
+  RtlMoveMemory(p, bytes.data(), n);
+  GlobalUnlock(block.get());
+
+  // The stream does not free the block: it is freed here, after the stream.
+  rt::ComRef<IStream> stream;
+  if (CreateStreamOnHGlobal(block.get(), FALSE, stream.put()) != S_OK) return nullptr;
+  IID pictureInterface{};
+  if (CLSIDFromString(kPictureInterface, &pictureInterface) != S_OK) return nullptr;
+  rt::ComRef<IPicture> picture;
+  if (OleLoadPicture(stream.get(), static_cast<LONG>(n), TRUE, pictureInterface,
+                     reinterpret_cast<void**>(picture.put())) != S_OK) {
+    return nullptr;
+  }
+  OLE_HANDLE handle = 0;
+  if (picture->get_Handle(&handle) != S_OK) return nullptr;
+  // A new bitmap, always: without LR_COPYRETURNORG, CopyImage never hands back
+  // the picture's own bitmap, which the picture deletes when it is released.
+  return static_cast<HBITMAP>(CopyImage(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle)),
+                                        IMAGE_BITMAP, width, height, 0));
+}
+
+bool SetClipboardPicture(std::span<const std::uint8_t> bytes, rt::NativeHandle owner) {
+  if (bytes.empty()) return false;
+  rt::GdiBitmap bitmap(PictureBytesToBitmap(bytes, 0, 0));
+  if (!bitmap) return false;
+  // Opened with a window of the program's own: EmptyClipboard then makes it
+  // the owner, without which SetClipboardData may fail.
+  if (!OpenClipboardFor(owner.value)) return false;
+  bool handedOver = false;
+  if (EmptyClipboard() && SetClipboardData(CF_BITMAP, bitmap.get())) {
+    bitmap.release();  // the system owns it now
+    handedOver = true;
+  }
+  CloseClipboard();
+  return handedOver;
+}
+
+void CopySelectionToClipboard(int, int) {
+  const bool copied = [] {
+    const core::PictureBytes picture = CutOutSelection();
+    return SetClipboardPicture(picture, CaptureWindow().native());
+  }();
+  if (copied) {
+    ShowNotice(kClipboardMessage, NoticeOutcome::Stored);
+  } else {
+    ShowNotice(L"", NoticeOutcome::CopyFailed);
+  }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What the runtime's own files share; not for the program's code.
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+#include "core/image.h"
+#include "runtime/templates.h"
+
+namespace rt {
+
+class Window;
+class Unit;
+
+inline constexpr wchar_t kWindowClass[] = L"CaptureRuntimeWindow";
+inline constexpr wchar_t kUnitClass[] = L"CaptureRuntimeUnit";
+
+// Sent by the hotkey watch to the target label: wParam the identifier, lParam 0.
+inline constexpr UINT kFeedbackMessage = WM_APP + 1;
+
+// True from the moment the program starts ending: no handler runs after it.
+bool Ending();
+
+// The windows that are loaded now, oldest first.
+std::vector<Window*>& LoadedWindows();
+
+// Ctrl 1, Shift 2, Alt 4, as held now.
+int ModifierState();
+
+core::Pixel ToPixel(COLORREF c);
+core::Pixel Resolve(const Colour& colour);
+
+// The picture stored under the artwork number, or nothing for kNoArtwork.
+// `missing` is set when a number names no readable picture.
+std::optional<core::Image> LoadArtwork(ArtworkId id, bool& missing);
+
+// Draws `area` of the image to the DC at the same place.
+void PaintImage(HDC dc, const core::Image& image, core::Rect area);
+
+// Lets the hotkey watch see a message of a watched window first.
+void WatchHotkeyMessage(HWND hwnd, UINT message, WPARAM wParam);
+
+void AttachWindow(Window& window, HWND hwnd);
+void AttachUnit(Unit& unit, HWND hwnd);
+void DetachUnit(Unit& unit);
+// Takes a destroyed window; it is deleted once no message of it is being handled.
+void RetireWindow(Window* window);
+
+LRESULT CALLBACK UnitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace rt

@@ -1,0 +1,414 @@
+#include "runtime/units.h"
+
+#include <windows.h>
+#include <commdlg.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/handles.h"
+#include "runtime/internal.h"
+#include "runtime/window.h"
+
+namespace rt {
+namespace {
+
+int MouseModifiers(WPARAM wParam) {
+  return ((wParam & MK_CONTROL) ? kCtrl : 0) | ((wParam & MK_SHIFT) ? kShift : 0) |
+         (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
+}
+
+// Mouse positions are the two 16-bit halves of the message's position, each
+// taken as unsigned.
+int MouseX(LPARAM lParam) { return LOWORD(lParam); }
+int MouseY(LPARAM lParam) { return HIWORD(lParam); }
+
+bool PointerInside(HWND hwnd, LPARAM lParam) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  return PtInRect(&client, p) != FALSE;
+}
+
+}  // namespace
+
+// ---- Unit ----------------------------------------------------------------
+
+Unit::Unit(Window& window, const UnitTemplate& t)
+    : window_(window),
+      name_(t.name),
+      kind_(KindOf(t.settings)),
+      rect_(t.rect),
+      visible_(t.visible),
+      takesFocus_(t.takesFocus),
+      pointer_(t.pointer) {}
+
+Unit::~Unit() = default;
+
+void Unit::SetLeft(int left) {
+  rect_.left = left;
+  ApplyRect();
+}
+void Unit::SetTop(int top) {
+  rect_.top = top;
+  ApplyRect();
+}
+void Unit::SetWidth(int width) {
+  rect_.width = std::max(width, 0);
+  ApplyRect();
+  OnResized();
+}
+void Unit::SetHeight(int height) {
+  rect_.height = std::max(height, 0);
+  ApplyRect();
+  OnResized();
+}
+
+void Unit::ApplyRect() {
+  if (hwnd_) {
+    SetWindowPos(hwnd_, nullptr, rect_.left, rect_.top, rect_.width, rect_.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (parent_ && parent_->hwnd_) {
+    InvalidateRect(parent_->hwnd_, nullptr, FALSE);
+  }
+}
+
+void Unit::SetVisible(bool visible) {
+  visible_ = visible;
+  if (!hwnd_) {
+    if (parent_ && parent_->hwnd_) InvalidateRect(parent_->hwnd_, nullptr, FALSE);
+    return;
+  }
+  const HWND focus = GetFocus();
+  const bool heldFocus = focus && (focus == hwnd_ || IsChild(hwnd_, focus));
+  ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+  // A hidden unit cannot keep the keyboard: the window hands the focus on,
+  // the same way it does when it receives the focus itself.
+  if (!visible && heldFocus) window_.HandFocusOn();
+}
+
+void Unit::Raise(Event event) const { Raise(event, 0, 0, 0); }
+void Unit::Raise(Event event, int a, int b) const { Raise(event, a, b, 0); }
+
+void Unit::Raise(Event event, int a, int b, int c) const {
+  const auto& handler = handlers_[static_cast<int>(event)];
+  if (!handler || Ending()) return;
+  if (auto* h = std::get_if<PlainHandler>(&*handler)) (*h)();
+  if (auto* h = std::get_if<MouseHandler>(&*handler)) (*h)(a, b, c);
+  if (auto* h = std::get_if<PairHandler>(&*handler)) (*h)(a, b);
+}
+
+bool Unit::OnMessage(unsigned message, std::uintptr_t, std::intptr_t lParam,
+                     std::intptr_t& result) {
+  if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
+    SetCursor(LoadCursorW(nullptr, pointer_ == Pointer::CrossHair ? IDC_CROSS : IDC_ARROW));
+    result = TRUE;
+    return true;
+  }
+  return false;
+}
+
+// ---- DrawPanel -------------------------------------------------------------
+
+DrawPanel::DrawPanel(Window& window, const UnitTemplate& t)
+    : Unit(window, t),
+      pen_(std::get<DrawPanelSettings>(t.settings).pen),
+      brush_(std::get<DrawPanelSettings>(t.settings).brush),
+      kept_(t.rect.width, t.rect.height, Resolve(std::get<DrawPanelSettings>(t.settings).background)) {}
+
+void DrawPanel::Clear() {
+  kept_.Clear();
+  Present();
+}
+
+void DrawPanel::DrawRectangle(int x1, int y1, int x2, int y2) {
+  kept_.DrawRectangle(x1, y1, x2, y2, pen_, brush_);
+  Present();
+}
+
+void DrawPanel::CopyTo(DrawPanel& target, std::optional<core::Rect> area, int toX, int toY) const {
+  target.kept_.CopyFrom(kept_, area.value_or(core::Rect{0, 0, rect_.width, rect_.height}), toX, toY);
+  target.Present();
+}
+
+core::PictureBytes DrawPanel::GetPicture() const { return core::MakePictureBytes(kept_.image()); }
+
+void DrawPanel::SetBackgroundPicture(std::span<const std::uint8_t> pictureBytes) {
+  kept_.SetBackgroundPicture(core::ReadPictureBytes(pictureBytes));
+  Present();
+}
+
+void DrawPanel::OnResized() {
+  kept_.Resize(rect_.width, rect_.height);
+  Present();
+}
+
+void DrawPanel::Present() {
+  const std::vector<core::Rect> damage = kept_.TakeDamage();
+  // A hidden board is painted in full when it is shown again.
+  if (!hwnd_ || !IsWindowVisible(hwnd_)) return;
+  WindowDC dc(hwnd_);
+  if (!dc) return;
+  for (const core::Rect& r : damage) PaintImage(dc.get(), kept_.image(), r);
+}
+
+bool DrawPanel::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                          std::intptr_t& result) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      result = 1;  // every pixel comes from the kept image
+      return true;
+    case WM_PAINT: {
+      PaintDC dc(hwnd_);
+      const RECT& a = dc.area();
+      PaintImage(dc.get(), kept_.image(), {a.left, a.top, a.right - a.left, a.bottom - a.top});
+      result = 0;
+      return true;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (takesFocus_) SetFocus(hwnd_);
+      Raise(Event::LeftPressed, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      if (message == WM_LBUTTONDBLCLK) {
+        Raise(Event::DoubleClicked, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      }
+      result = 0;
+      return true;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (takesFocus_) SetFocus(hwnd_);
+      result = 0;
+      return true;
+    case WM_MOUSEMOVE:
+      Raise(Event::MouseMoved, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      result = 0;
+      return true;
+    case WM_LBUTTONUP:
+      Raise(Event::LeftReleased, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      result = 0;
+      return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      Raise(Event::KeyPressed, static_cast<int>(wParam), ModifierState());
+      // System keys go on to the default handling (Alt+F4 still closes).
+      return false;
+    default:
+      return Unit::OnMessage(message, wParam, lParam, result);
+  }
+}
+
+// ---- PicBox ----------------------------------------------------------------
+
+PicBox::PicBox(Window& window, const UnitTemplate& t, std::optional<core::Image> picture)
+    : Unit(window, t), picture_(std::move(picture)) {}
+
+bool PicBox::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                       std::intptr_t& result) {
+  if (message == WM_ERASEBKGND) {
+    result = 1;
+    return true;
+  }
+  if (message != WM_PAINT) return Unit::OnMessage(message, wParam, lParam, result);
+
+  PaintDC screen(hwnd_);
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int w = client.right, h = client.bottom;
+  // Drawn off-screen first so that a new caption on top never flickers.
+  MemoryDC dc(CreateCompatibleDC(screen.get()));
+  GdiBitmap canvas(CreateCompatibleBitmap(screen.get(), std::max(w, 1), std::max(h, 1)));
+  if (!dc || !canvas) return true;
+  SelectRestorer selected(dc.get(), canvas.get());
+  FillRect(dc.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+  if (picture_) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = picture_->width;
+    bmi.bmiHeader.biHeight = -picture_->height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    SetStretchBltMode(dc.get(), HALFTONE);
+    SetBrushOrgEx(dc.get(), 0, 0, nullptr);
+    StretchDIBits(dc.get(), 0, 0, w, h, 0, 0, picture_->width, picture_->height,
+                  picture_->pixels.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  }
+  window_.PaintWindowlessChildren(*this, dc.get());
+  BitBlt(screen.get(), 0, 0, w, h, dc.get(), 0, 0, SRCCOPY);
+  result = 0;
+  return true;
+}
+
+// ---- PicBtn ----------------------------------------------------------------
+
+PicBtn::PicBtn(Window& window, const UnitTemplate& t,
+               std::array<std::optional<core::Image>, 3> pictures)
+    : Unit(window, t), pictures_(std::move(pictures)) {}
+
+void PicBtn::SetLook(bool pointerInside) {
+  const Look look = !pointerInside ? kNormal : pressed_ ? kPressed : kHover;
+  if (look == look_) return;
+  look_ = look;
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+bool PicBtn::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                       std::intptr_t& result) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_PAINT: {
+      PaintDC dc(hwnd_);
+      RECT client;
+      GetClientRect(hwnd_, &client);
+      FillRect(dc.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+      const auto& picture = pictures_[look_] ? pictures_[look_] : pictures_[kNormal];
+      if (picture) PaintImage(dc.get(), *picture, picture->bounds());  // unscaled, top-left
+      result = 0;
+      return true;
+    }
+    case WM_MOUSEMOVE:
+      if (!trackingLeave_) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof(track);
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = hwnd_;
+        trackingLeave_ = TrackMouseEvent(&track) != FALSE;
+      }
+      SetLook(PointerInside(hwnd_, lParam));
+      result = 0;
+      return true;
+    case WM_MOUSELEAVE:
+      trackingLeave_ = false;
+      if (!pressed_) SetLook(false);
+      result = 0;
+      return true;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // The mouse stays with the button until the release.
+      pressed_ = true;
+      SetCapture(hwnd_);
+      SetLook(true);
+      result = 0;
+      return true;
+    case WM_LBUTTONUP: {
+      if (!pressed_) return true;
+      pressed_ = false;
+      const bool inside = PointerInside(hwnd_, lParam);
+      ReleaseCapture();
+      SetLook(inside);
+      if (inside) Raise(Event::Clicked);
+      result = 0;
+      return true;
+    }
+    case WM_CAPTURECHANGED:
+      if (pressed_) {
+        pressed_ = false;
+        SetLook(false);
+      }
+      result = 0;
+      return true;
+    default:
+      return Unit::OnMessage(message, wParam, lParam, result);
+  }
+}
+
+// ---- Label -----------------------------------------------------------------
+
+Label::Label(Window& window, const UnitTemplate& t) : Unit(window, t) {}
+
+bool Label::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                      std::intptr_t& result) {
+  if (message != kFeedbackMessage) return Unit::OnMessage(message, wParam, lParam, result);
+  Raise(Event::Feedback, static_cast<int>(wParam), static_cast<int>(lParam));
+  result = 0;
+  return true;
+}
+
+// ---- TransLabel ------------------------------------------------------------
+
+TransLabel::TransLabel(Window& window, const UnitTemplate& t)
+    : Unit(window, t), settings_(std::get<TransLabelSettings>(t.settings)), caption_(settings_.caption) {
+  const std::wstring face(settings_.font);
+  font_ = CreateFontW(-settings_.characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                      static_cast<DWORD>(settings_.charset), OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                      face.c_str());
+}
+
+TransLabel::~TransLabel() {
+  if (font_) DeleteObject(static_cast<HFONT>(font_));
+}
+
+void TransLabel::SetCaption(std::wstring_view caption) {
+  caption_ = caption;
+  if (parent_ && parent_->native()) {
+    RECT r{rect_.left, rect_.top, rect_.right(), rect_.bottom()};
+    InvalidateRect(parent_->native().value, &r, FALSE);
+    UpdateWindow(parent_->native().value);
+  }
+}
+
+void TransLabel::PaintOnto(void* hdc) const {
+  const HDC dc = static_cast<HDC>(hdc);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(core::RedOf(settings_.textColour), core::GreenOf(settings_.textColour),
+                       core::BlueOf(settings_.textColour)));
+  SelectRestorer font(dc, static_cast<HFONT>(font_));
+  RECT r{rect_.left, rect_.top, rect_.right(), rect_.bottom()};
+  DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+// ---- Timer -----------------------------------------------------------------
+
+Timer::Timer(Window& window, const UnitTemplate& t)
+    : Unit(window, t), intervalMs_(std::get<TimerSettings>(t.settings).intervalMs) {}
+
+void Timer::Start() {
+  timerId_ = reinterpret_cast<std::uintptr_t>(this);
+  SetTimer(window_.native().value, timerId_, static_cast<UINT>(intervalMs_), nullptr);
+}
+
+void Timer::Stop() {
+  if (timerId_ && window_.native()) KillTimer(window_.native().value, timerId_);
+  timerId_ = 0;
+}
+
+// ---- CommonDlg -------------------------------------------------------------
+
+CommonDlg::CommonDlg(Window& window, const UnitTemplate& t)
+    : Unit(window, t), settings_(std::get<CommonDlgSettings>(t.settings)) {}
+
+bool CommonDlg::Open() {
+  // "a|b|c|d" becomes "a\0b\0c\0d\0\0".
+  std::wstring filter(settings_.filter);
+  std::replace(filter.begin(), filter.end(), L'|', L'\0');
+  filter.append(2, L'\0');
+  const std::wstring title(settings_.title);
+  const std::wstring extension(settings_.defaultExtension);
+
+  std::vector<wchar_t> name(32768, L'\0');
+  std::copy_n(fileName_.begin(), std::min(fileName_.size(), name.size() - 1), name.begin());
+
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = window_.native().value;
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = static_cast<DWORD>(settings_.initialFilter);
+  ofn.lpstrFile = name.data();
+  ofn.nMaxFile = static_cast<DWORD>(name.size());
+  ofn.lpstrInitialDir = initialFolder_.empty() ? nullptr : initialFolder_.c_str();
+  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | (settings_.askBeforeOverwriting ? OFN_OVERWRITEPROMPT : 0) |
+              (settings_.folderMustExist ? OFN_PATHMUSTEXIST : 0) |
+              (settings_.keepCurrentFolder ? OFN_NOCHANGEDIR : 0);
+  if (!GetSaveFileNameW(&ofn)) return false;
+  fileName_ = name.data();
+  return true;
+}
+
+}  // namespace rt

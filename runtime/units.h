@@ -1,0 +1,196 @@
+#pragma once
+// The units a window is built from. System code reaches them by name through
+// their window and calls these operations; it never sees a system handle.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/image.h"
+#include "core/kept_image.h"
+#include "core/picture_bytes.h"
+#include "runtime/templates.h"
+
+struct HWND__;
+
+namespace rt {
+
+class Window;
+
+// A system window handle as an opaque value, for the few operations that are
+// given one (hotkeys, transparency).
+struct NativeHandle {
+  HWND__* value = nullptr;
+  explicit operator bool() const { return value != nullptr; }
+};
+
+class Unit {
+ public:
+  virtual ~Unit();
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  std::wstring_view name() const { return name_; }
+  Kind kind() const { return kind_; }
+  Window& window() const { return window_; }
+  bool takesFocus() const { return takesFocus_; }
+
+  int left() const { return rect_.left; }
+  int top() const { return rect_.top; }
+  int width() const { return rect_.width; }
+  int height() const { return rect_.height; }
+  bool visible() const { return visible_; }
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  void SetVisible(bool visible);
+
+  NativeHandle native() const { return {hwnd_}; }
+
+  // Window-message handling of the unit's own system window. Returns true
+  // when the message was handled and `result` holds the answer.
+  virtual bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                         std::intptr_t& result);
+
+ protected:
+  Unit(Window& window, const UnitTemplate& t);
+
+  void Raise(Event event) const;
+  void Raise(Event event, int a, int b) const;
+  void Raise(Event event, int a, int b, int c) const;
+  // Moves the unit's system window to rect_.
+  void ApplyRect();
+  // Called after the size changed.
+  virtual void OnResized() {}
+  virtual bool hasSystemWindow() const { return true; }
+
+  Window& window_;
+  std::wstring name_;
+  Kind kind_;
+  core::Rect rect_;
+  bool visible_;
+  bool takesFocus_;
+  Pointer pointer_;
+  HWND__* hwnd_ = nullptr;
+  Unit* parent_ = nullptr;
+  std::array<std::optional<Handler>, kEventCount> handlers_{};
+
+  friend class Window;
+  friend void AttachUnit(Unit& unit, HWND__* hwnd);
+  friend void DetachUnit(Unit& unit);
+};
+
+class DrawPanel : public Unit {
+ public:
+  DrawPanel(Window& window, const UnitTemplate& t);
+
+  // Repaints the whole board from its background, in the kept image and on the screen.
+  void Clear();
+  void DrawRectangle(int x1, int y1, int x2, int y2);
+  // Copies `area` of this board (the whole board when left out) to `target` at (toX, toY).
+  void CopyTo(DrawPanel& target, std::optional<core::Rect> area = std::nullopt, int toX = 0,
+              int toY = 0) const;
+  // Picture bytes of the whole kept image.
+  core::PictureBytes GetPicture() const;
+  // The board keeps a copy; empty bytes leave it without a picture.
+  void SetBackgroundPicture(std::span<const std::uint8_t> pictureBytes);
+
+  const core::KeptImage& kept() const { return kept_; }
+
+  bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                 std::intptr_t& result) override;
+
+ private:
+  void OnResized() override;
+  void Present();  // brings the screen up to the kept image
+
+  core::Pen pen_;
+  core::Brush brush_;
+  core::KeptImage kept_;
+};
+
+class PicBox : public Unit {
+ public:
+  PicBox(Window& window, const UnitTemplate& t, std::optional<core::Image> picture);
+  bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                 std::intptr_t& result) override;
+
+ private:
+  std::optional<core::Image> picture_;
+};
+
+class PicBtn : public Unit {
+ public:
+  PicBtn(Window& window, const UnitTemplate& t, std::array<std::optional<core::Image>, 3> pictures);
+  bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                 std::intptr_t& result) override;
+
+ private:
+  enum Look { kNormal, kHover, kPressed };
+  void SetLook(bool pointerInside);
+
+  std::array<std::optional<core::Image>, 3> pictures_;
+  Look look_ = kNormal;
+  bool pressed_ = false;
+  bool trackingLeave_ = false;
+};
+
+// A hidden unit whose feedback event carries notifications such as hotkeys.
+class Label : public Unit {
+ public:
+  Label(Window& window, const UnitTemplate& t);
+  bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                 std::intptr_t& result) override;
+};
+
+// Text drawn straight onto its parent's picture: it has no system window of
+// its own, so whatever lies under it shows around the characters.
+class TransLabel : public Unit {
+ public:
+  TransLabel(Window& window, const UnitTemplate& t);
+  ~TransLabel() override;
+  std::wstring_view caption() const { return caption_; }
+  void SetCaption(std::wstring_view caption);
+  // Draws the text into the parent's device context.
+  void PaintOnto(void* hdc) const;
+
+ private:
+  bool hasSystemWindow() const override { return false; }
+  TransLabelSettings settings_;
+  std::wstring caption_;
+  void* font_ = nullptr;
+};
+
+class Timer : public Unit {
+ public:
+  Timer(Window& window, const UnitTemplate& t);
+  void Start();
+  void Stop();
+  void Tick() const { Raise(Event::Tick); }
+
+ private:
+  bool hasSystemWindow() const override { return false; }
+  int intervalMs_;
+  std::uintptr_t timerId_ = 0;
+};
+
+class CommonDlg : public Unit {
+ public:
+  CommonDlg(Window& window, const UnitTemplate& t);
+  // Shows the save dialog modally; true when the user confirmed a file name.
+  bool Open();
+  std::wstring FileName() const { return fileName_; }
+  void SetInitialFolder(std::wstring_view folder) { initialFolder_ = folder; }
+
+ private:
+  bool hasSystemWindow() const override { return false; }
+  CommonDlgSettings settings_;
+  std::wstring fileName_;
+  std::wstring initialFolder_;
+};
+
+}  // namespace rt

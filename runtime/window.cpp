@@ -1,0 +1,283 @@
+#include "runtime/window.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "runtime/internal.h"
+
+namespace rt {
+namespace {
+
+std::unique_ptr<Unit> MakeUnit(Window& window, const UnitTemplate& t, bool& missingArtwork) {
+  switch (KindOf(t.settings)) {
+    case Kind::DrawPanel:
+      return std::make_unique<DrawPanel>(window, t);
+    case Kind::PicBox:
+      return std::make_unique<PicBox>(
+          window, t, LoadArtwork(std::get<PicBoxSettings>(t.settings).picture, missingArtwork));
+    case Kind::PicBtn: {
+      const auto& s = std::get<PicBtnSettings>(t.settings);
+      return std::make_unique<PicBtn>(
+          window, t,
+          std::array<std::optional<core::Image>, 3>{LoadArtwork(s.normal, missingArtwork),
+                                                    LoadArtwork(s.hover, missingArtwork),
+                                                    LoadArtwork(s.pressed, missingArtwork)});
+    }
+    case Kind::Label:
+      return std::make_unique<Label>(window, t);
+    case Kind::TransLabel:
+      return std::make_unique<TransLabel>(window, t);
+    case Kind::Timer:
+      return std::make_unique<Timer>(window, t);
+    case Kind::CommonDlg:
+      return std::make_unique<CommonDlg>(window, t);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Window::Window(const WindowTemplate& t) : template_(t) {}
+
+Window::~Window() = default;
+
+Unit* Window::Find(std::wstring_view name) const {
+  for (const auto& u : units_) {
+    if (u->name() == name) return u.get();
+  }
+  return nullptr;
+}
+
+bool Window::Build() {
+  const core::Rect& r = template_.rect;
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - r.width) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - r.height) / 2;
+  const std::wstring title(template_.settings.title);
+  const DWORD exStyle = template_.settings.shownInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  CreateWindowExW(exStyle, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, x, y, r.width,
+                  r.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (!hwnd_) return false;
+
+  bool missingArtwork = false;
+  for (const UnitTemplate& t : template_.units) units_.push_back(MakeUnit(*this, t, missingArtwork));
+  if (missingArtwork) return false;
+  for (std::size_t i = 0; i < units_.size(); ++i) {
+    units_[i]->parent_ = Find(template_.units[i].parent);
+  }
+
+  // Parents first: a unit's system window lives inside its parent's.
+  auto create = [&](auto& self, Unit& u) -> bool {
+    if (u.hwnd_ || !u.hasSystemWindow()) return true;
+    Unit* parent = u.parent_;
+    while (parent && !parent->hasSystemWindow()) parent = parent->parent_;
+    if (parent && !self(self, *parent)) return false;
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (u.visible_ ? WS_VISIBLE : 0);
+    CreateWindowExW(0, kUnitClass, L"", style, u.rect_.left, u.rect_.top, u.rect_.width,
+                    u.rect_.height, parent ? parent->hwnd_ : hwnd_, nullptr,
+                    GetModuleHandleW(nullptr), &u);
+    return u.hwnd_ != nullptr;
+  };
+  for (auto& u : units_) {
+    if (!create(create, *u)) return false;
+  }
+  // Earlier rows lie above later ones: pushing each to the bottom in table
+  // order leaves the last row lowest.
+  for (auto& u : units_) {
+    if (u->hwnd_) {
+      SetWindowPos(u->hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+
+  for (const Binding& b : template_.bindings) {
+    auto& slots = b.unit.empty() ? handlers_ : Find(b.unit)->handlers_;
+    slots[static_cast<int>(b.event)] = b.handler;
+  }
+  return true;
+}
+
+Window* BuildWindow(const WindowTemplate& t) {
+  // The system window owns its Window from creation on; destroying the one
+  // retires the other.
+  Window* w = new Window(t);
+  if (!w->Build()) {
+    if (w->hwnd_) {
+      DestroyWindow(w->hwnd_);
+    } else {
+      delete w;
+    }
+    return nullptr;
+  }
+  LoadedWindows().push_back(w);
+  w->Raise(Event::Created);
+  return w;
+}
+
+int Window::left() const {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  return r.left;
+}
+int Window::top() const {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  return r.top;
+}
+int Window::width() const {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  return r.right - r.left;
+}
+int Window::height() const {
+  RECT r;
+  GetWindowRect(hwnd_, &r);
+  return r.bottom - r.top;
+}
+void Window::SetLeft(int left) {
+  SetWindowPos(hwnd_, nullptr, left, top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void Window::SetTop(int top) {
+  SetWindowPos(hwnd_, nullptr, left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void Window::SetWidth(int width) {
+  SetWindowPos(hwnd_, nullptr, 0, 0, std::max(width, 0), height(),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void Window::SetHeight(int height) {
+  SetWindowPos(hwnd_, nullptr, 0, 0, width(), std::max(height, 0),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+bool Window::visible() const { return IsWindowVisible(hwnd_) != FALSE; }
+void Window::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE); }
+
+bool Window::CanTakeFocus(const Unit& unit) const {
+  return unit.takesFocus_ && unit.hwnd_ && IsWindowVisible(unit.hwnd_) &&
+         IsWindowEnabled(unit.hwnd_);
+}
+
+void Window::HandFocusOn() {
+  const Unit* target = nullptr;
+  for (const auto& u : units_) {
+    if (u.get() == focusAtDeactivation_ && CanTakeFocus(*u)) target = u.get();
+  }
+  // Every unit here has tab value 0, so tab order is table order.
+  for (auto it = units_.begin(); !target && it != units_.end(); ++it) {
+    if (CanTakeFocus(**it)) target = it->get();
+  }
+  if (target) SetFocus(target->hwnd_);
+}
+
+void Window::Raise(Event event) const {
+  const auto& handler = handlers_[static_cast<int>(event)];
+  if (!handler || Ending()) return;
+  if (auto* h = std::get_if<PlainHandler>(&*handler)) (*h)();
+}
+
+void Window::PaintWindowlessChildren(const Unit& parent, void* hdc) const {
+  for (const auto& u : units_) {
+    if (u->parent_ == &parent && u->kind() == Kind::TransLabel && u->visible()) {
+      static_cast<const TransLabel&>(*u).PaintOnto(hdc);
+    }
+  }
+}
+
+void Window::StartTimers() const {
+  for (const auto& u : units_) {
+    if (u->kind() == Kind::Timer) static_cast<Timer&>(*u).Start();
+  }
+}
+
+void Window::StopTimers() const {
+  for (const auto& u : units_) {
+    if (u->kind() == Kind::Timer) static_cast<Timer&>(*u).Stop();
+  }
+}
+
+std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  const HWND hwnd = hwnd_;
+  WatchHotkeyMessage(hwnd, message, wParam);
+  switch (message) {
+    case WM_TIMER:
+      for (const auto& u : units_) {
+        if (u->kind() == Kind::Timer) {
+          const auto& timer = static_cast<const Timer&>(*u);
+          if (reinterpret_cast<std::uintptr_t>(&timer) == wParam) timer.Tick();
+        }
+      }
+      return 0;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == hwnd && LOWORD(lParam) == HTCLIENT) {
+        const bool cross = template_.settings.pointer == Pointer::CrossHair;
+        SetCursor(LoadCursorW(nullptr, cross ? IDC_CROSS : IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        focusAtDeactivation_ = nullptr;
+        for (const auto& u : units_) {
+          if (u->hwnd_ && u->hwnd_ == focus) focusAtDeactivation_ = u.get();
+        }
+      }
+      break;
+    case WM_SETFOCUS:
+      HandFocusOn();
+      return 0;
+    case WM_CLOSE:
+      // No close request is bound to a handler, so every one is granted.
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      StopTimers();
+      Raise(Event::Destroying);
+      return 0;
+    case WM_NCDESTROY: {
+      auto& loaded = LoadedWindows();
+      loaded.erase(std::remove(loaded.begin(), loaded.end(), this), loaded.end());
+      hwnd_ = nullptr;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      RetireWindow(this);
+      if (loaded.empty()) PostQuitMessage(0);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* w = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
+    AttachWindow(*w, hwnd);
+  }
+  auto* w = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!w) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return w->OnMessage(message, wParam, lParam);
+}
+
+LRESULT CALLBACK UnitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* u = static_cast<Unit*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(u));
+    AttachUnit(*u, hwnd);
+  }
+  auto* u = reinterpret_cast<Unit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!u) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    DetachUnit(*u);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  std::intptr_t result = 0;
+  if (u->OnMessage(message, wParam, lParam, result)) return result;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void AttachWindow(Window& w, HWND hwnd) { w.hwnd_ = hwnd; }
+void AttachUnit(Unit& u, HWND hwnd) { u.hwnd_ = hwnd; }
+void DetachUnit(Unit& u) { u.hwnd_ = nullptr; }
+
+}  // namespace rt

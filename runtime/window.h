@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "runtime/templates.h"
+#include "runtime/units.h"
+
+namespace rt {
+
+// A loaded window and its units, built from a template.
+class Window {
+ public:
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const WindowTemplate& source() const { return template_; }
+
+  Unit* Find(std::wstring_view name) const;
+  // The unit of that name and kind. Templates are checked when the runtime
+  // starts, so a missing unit is a fault of the program itself.
+  template <class T>
+  T& Get(std::wstring_view name) const {
+    return static_cast<T&>(*Find(name));
+  }
+
+  int left() const;
+  int top() const;
+  int width() const;
+  int height() const;
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  bool visible() const;
+  void SetVisible(bool visible);
+
+  NativeHandle native() const { return {hwnd_}; }
+
+  // Moves the keyboard focus on from the window itself: to the unit that held
+  // it when the window was last deactivated, if it can still hold it, or else
+  // to the first unit in tab order that can.
+  void HandFocusOn();
+
+  void Raise(Event event) const;
+
+  // Draws the units without a system window of their own that lie on `parent`.
+  void PaintWindowlessChildren(const Unit& parent, void* hdc) const;
+  void StartTimers() const;
+  void StopTimers() const;
+
+  std::intptr_t OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+ private:
+  explicit Window(const WindowTemplate& t);
+  bool Build();
+  bool CanTakeFocus(const Unit& unit) const;
+
+  const WindowTemplate& template_;
+  HWND__* hwnd_ = nullptr;
+  std::vector<std::unique_ptr<Unit>> units_;
+  std::array<std::optional<Handler>, kEventCount> handlers_{};
+  const Unit* focusAtDeactivation_ = nullptr;
+
+  friend Window* BuildWindow(const WindowTemplate& t);
+  friend void AttachWindow(Window& window, HWND__* hwnd);
+};
+
+// Creates the window hidden with all its units, raises its created event and
+// leaves showing it to the caller. Nothing when it cannot be built.
+Window* BuildWindow(const WindowTemplate& t);
+
+}  // namespace rt

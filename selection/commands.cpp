@@ -1,0 +1,41 @@
+#include "selection/commands.h"
+
+#include "capture/capture_window.h"
+#include "output/default_file_path.h"
+#include "output/save_selection.h"
+#include "runtime/runtime.h"
+
+namespace {
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+
+void SaveToDefaultPath() {
+  const std::wstring path = MakeDefaultFilePath();
+  SaveSelectionToFile(path);
+}
+}  // namespace
+
+void OkClicked() { SaveToDefaultPath(); }
+
+void SelectedPictureDoubleClicked(int, int, int) { SaveToDefaultPath(); }
+
+// Only Esc held with Ctrl, Shift or Alt arrives here: a plain Esc is taken by
+// the window, which closes.
+void SelectedPictureKeyPressed(int key, int) {
+  if (key == kEnter) SaveToDefaultPath();
+  if (key == kEsc) rt::EndProgram(0);
+}
+
+void SaveAsClicked() {
+  if (!通用对话框().Open()) return;  // cancelled: still Selected, nothing changed
+  const std::wstring path = 通用对话框().FileName();
+  SaveSelectionToFile(path);
+}
+
+void BackClicked() {
+  图片框().SetVisible(false);
+  画板1().SetVisible(false);
+  画板().SetVisible(true);
+}
+
+void DiscardClicked() { rt::EndProgram(0); }

@@ -1,0 +1,5 @@
+#pragma once
+// Mouse handlers of 画板: press, drag with a green outline, release.
+void StartSelection(int x, int y, int modifiers);
+void DrawRubberBand(int x, int y, int modifiers);
+void EndSelection(int x, int y, int modifiers);

@@ -1,0 +1,23 @@
+// Program entry: start the runtime, set up the globals, load the capture
+// window and run the message loop. Everything after that happens in handlers.
+#include <windows.h>
+
+#include "capture/capture_window.h"
+#include "notice/notice_window.h"
+#include "runtime/runtime.h"
+#include "shell/globals.h"
+
+namespace {
+
+int ProgramEntry() {
+  rt::Start({&kCaptureWindow, &kNoticeWindow});
+  globals::SetUp();
+  rt::RegisterEndRoutine(globals::CleanUp);
+  rt::LoadStartWindow(kCaptureWindow);
+  rt::RunMessageLoop();
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { rt::RunProgram(ProgramEntry); }

@@ -1,0 +1,61 @@
+# Windows tree: the runtime, the program and its tests. Built with mingw-w64
+# (cross or native) or MSVC.
+enable_language(RC)
+
+add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
+if(MSVC)
+  add_compile_options(/utf-8 /W4)
+  add_link_options(/MANIFEST:NO)  # the manifest comes from the resource script
+else()
+  add_compile_options(-Wall -Wextra)
+  # One executable, no DLL beside it but the system's own.
+  add_link_options(-static -static-libgcc -static-libstdc++ -municode)
+endif()
+
+add_core_library(capture_core)
+
+add_library(capture_runtime STATIC
+  runtime/failure.cpp
+  runtime/runtime.cpp
+  runtime/units.cpp
+  runtime/window.cpp)
+target_link_libraries(capture_runtime PUBLIC capture_core user32 gdi32 shell32 comdlg32 ole32 oleaut32 uuid)
+
+# The program's own code, apart from its entry, so tests can load its windows.
+add_library(capture_system STATIC
+  capture/capture_window.cpp
+  capture/screen_freeze.cpp
+  selection/rubber_band.cpp
+  selection/commands.cpp
+  output/clipboard.cpp
+  output/cut_out.cpp
+  output/default_file_path.cpp
+  output/picture_file.cpp
+  output/save_selection.cpp
+  notice/notice_window.cpp
+  notice/notice.cpp
+  shell/globals.cpp)
+target_link_libraries(capture_system PUBLIC capture_runtime)
+
+set(ARTWORK_RC ${PROJECT_SOURCE_DIR}/assets/artwork.rc)
+set(MANIFEST_RC ${PROJECT_SOURCE_DIR}/assets/manifest.rc)
+
+add_executable(capture WIN32 shell/main.cpp ${ARTWORK_RC} ${MANIFEST_RC})
+target_link_libraries(capture PRIVATE capture_system)
+
+if(HAVE_GTEST)
+  # The same program without its artwork: the capture window cannot be built,
+  # which shows the runtime's failure report. Never shipped.
+  add_executable(capture_broken_start WIN32 shell/main.cpp)
+  target_link_libraries(capture_broken_start PRIVATE capture_system)
+
+  add_executable(wintool tests/tools/wintool.cpp)
+  target_link_libraries(wintool PRIVATE user32 gdi32 shell32 ole32)
+
+  add_executable(runtime_tests
+    tests/wine/runtime_test.cpp
+    tests/wine/clipboard_test.cpp
+    ${ARTWORK_RC})
+  target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)
+  add_test(NAME runtime_tests COMMAND runtime_tests)
+endif()
