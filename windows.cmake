@@ -16,6 +16,7 @@ add_core_library(capture_core)
 
 add_library(capture_runtime STATIC
   runtime/failure.cpp
+  runtime/memory.cpp
   runtime/runtime.cpp
   runtime/units.cpp
   runtime/window.cpp)
@@ -42,6 +43,12 @@ set(MANIFEST_RC ${PROJECT_SOURCE_DIR}/assets/manifest.rc)
 
 add_executable(capture WIN32 shell/main.cpp ${ARTWORK_RC} ${MANIFEST_RC})
 target_link_libraries(capture PRIVATE capture_system)
+
+add_executable(clipboard_bench bench/clipboard_bench.cpp)
+target_link_libraries(clipboard_bench PRIVATE capture_system)
+if(NOT MSVC)
+  target_link_options(clipboard_bench PRIVATE -mconsole)
+endif()
 
 if(HAVE_GTEST)
   # The same program without its artwork: the capture window cannot be built,
