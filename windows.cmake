@@ -9,7 +9,7 @@ if(MSVC)
 else()
   add_compile_options(-Wall -Wextra)
   # One executable, no DLL beside it but the system's own.
-  add_link_options(-static -static-libgcc -static-libstdc++ -municode)
+  add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 
 add_core_library(capture_core)
@@ -44,20 +44,28 @@ set(MANIFEST_RC ${PROJECT_SOURCE_DIR}/assets/manifest.rc)
 add_executable(capture WIN32 shell/main.cpp ${ARTWORK_RC} ${MANIFEST_RC})
 target_link_libraries(capture PRIVATE capture_system)
 
+# Entry points taking UTF-16 (wWinMain, wmain) under MinGW.
+function(unicode_entry target)
+  if(NOT MSVC)
+    target_link_options(${target} PRIVATE -municode)
+  endif()
+endfunction()
+unicode_entry(capture)
+
 add_executable(clipboard_bench bench/clipboard_bench.cpp)
 target_link_libraries(clipboard_bench PRIVATE capture_system)
-if(NOT MSVC)
-  target_link_options(clipboard_bench PRIVATE -mconsole)
-endif()
+unicode_entry(clipboard_bench)
 
 if(HAVE_GTEST)
   # The same program without its artwork: the capture window cannot be built,
   # which shows the runtime's failure report. Never shipped.
   add_executable(capture_broken_start WIN32 shell/main.cpp)
   target_link_libraries(capture_broken_start PRIVATE capture_system)
+  unicode_entry(capture_broken_start)
 
   add_executable(wintool tests/tools/wintool.cpp)
   target_link_libraries(wintool PRIVATE user32 gdi32 shell32 ole32)
+  unicode_entry(wintool)
 
   add_executable(runtime_tests
     tests/wine/runtime_test.cpp
