@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace core {
 namespace {
@@ -57,6 +58,8 @@ void KeptImage::SetBackgroundPicture(std::optional<Image> picture) {
 void KeptImage::SetBackgroundColour(Pixel colour) {
   backgroundColour_ = colour;
   RebuildBackdrop();
+  // Pixels left alone since the last clear still hold the old colour.
+  changedSinceClear_.assign(1, image_.bounds());
 }
 
 void KeptImage::RebuildBackdrop() {
