@@ -43,6 +43,10 @@ std::wstring FailureText(Failure failure, std::size_t bytes) {
 void FailRuntime(Failure failure, std::size_t bytes) {
   wchar_t text[256];
   Format(text, failure, bytes);
+  // A quit request left by a window torn down on the way here would close
+  // the box at once; the box must wait for the user.
+  MSG quit;
+  PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
   MessageBoxW(nullptr, text, kTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
   ExitProcess(static_cast<UINT>(kFailureExitCode));
 }

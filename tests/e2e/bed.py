@@ -1,0 +1,576 @@
+"""The end-to-end test bed: the real program under Wine on its own Xvfb screen.
+
+One `Bed` is one screen of a given size. It starts Xvfb, lays a known test
+picture on the root window, runs Windows programs under Wine with a Wine prefix
+shared by the whole run, and drives them the way a user would: keyboard and
+mouse through XTest (xdotool), the screen through XGetImage (xbed).
+
+Paths come from the environment (run.py sets them):
+  E2E_NATIVE_BUILD   folder with xbed
+  E2E_WINDOWS_BUILD  folder with capture.exe, wintool.exe and the test builds
+  E2E_WORK           scratch folder of the run (logs, pictures, prefix, home)
+  WINEPREFIX, HOME   used when the caller set WINEPREFIX for the run; HOME is
+                     never the account's real home folder
+"""
+
+import os
+import pwd
+import re
+import select
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+from dataclasses import dataclass
+from pathlib import Path
+
+WINE = "/usr/lib/wine/wine64"
+
+
+def native_build():
+    return Path(os.environ.get("E2E_NATIVE_BUILD", "build/native")).resolve()
+
+
+def windows_build():
+    return Path(os.environ.get("E2E_WINDOWS_BUILD", "build/windows")).resolve()
+
+
+def program(name):
+    """A file of the Windows build, or a failure that says what to build."""
+    path = windows_build() / name
+    if not path.is_file():
+        raise FileNotFoundError(f"{path} is missing: build the Windows tree first")
+    return path
+
+
+def work_dir():
+    global _work
+    if _work is None:
+        given = os.environ.get("E2E_WORK")
+        _work = Path(given) if given else Path(tempfile.mkdtemp(prefix="e2e-"))
+        _work.mkdir(parents=True, exist_ok=True)
+    return _work
+
+
+_work = None
+
+# Every log file the bed writes, in order; run.py shows the ones a failed case
+# produced.
+LOG_FILES = []
+_log_counter = 0
+
+
+def new_log(name):
+    global _log_counter
+    _log_counter += 1
+    path = work_dir() / "logs" / f"{_log_counter:03d}-{name}"
+    path.parent.mkdir(exist_ok=True)
+    LOG_FILES.append(path)
+    return path
+
+
+# ---------------------------------------------------------------- pictures
+
+
+@dataclass(frozen=True)
+class Picture:
+    width: int
+    height: int
+    rgb: bytes  # top row first, 3 bytes a pixel
+
+    def __iter__(self):  # so that `w, h, rgb = bed.screenshot()` works
+        return iter((self.width, self.height, self.rgb))
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def crop(self, x, y, w, h):
+        rows = []
+        for row in range(y, y + h):
+            start = (row * self.width + x) * 3
+            rows.append(self.rgb[start:start + w * 3])
+        return Picture(w, h, b"".join(rows))
+
+    def inverted(self):
+        return Picture(self.width, self.height, bytes(255 - c for c in self.rgb))
+
+    def ppm(self):
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
+
+    @staticmethod
+    def from_ppm(data):
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        if not header:
+            raise ValueError("not a binary P6 PPM with maxval 255")
+        w, h = int(header[1]), int(header[2])
+        rgb = data[header.end():header.end() + w * h * 3]
+        if len(rgb) != w * h * 3:
+            raise ValueError("PPM pixel data is short")
+        return Picture(w, h, rgb)
+
+    @staticmethod
+    def from_bmp(data):
+        """A 24-bit BI_RGB BMP, either row order."""
+        if data[:2] != b"BM":
+            raise ValueError("not a BMP")
+        offset = struct.unpack_from("<I", data, 10)[0]
+        w, h, _, bits, compression = struct.unpack_from("<iiHHI", data, 18)
+        if bits != 24 or compression != 0:
+            raise ValueError(f"BMP is {bits}-bit, compression {compression}")
+        stride = (w * 3 + 3) & ~3
+        rows = []
+        for row in range(abs(h)):
+            src = row if h < 0 else abs(h) - 1 - row
+            line = data[offset + src * stride:offset + src * stride + w * 3]
+            if len(line) != w * 3:
+                raise ValueError("BMP pixel data is short")
+            rgb = bytearray(line)
+            rgb[0::3], rgb[2::3] = line[2::3], line[0::3]
+            rows.append(bytes(rgb))
+        return Picture(w, abs(h), b"".join(rows))
+
+    def png(self):
+        raw = b"".join(b"\0" + self.rgb[y * self.width * 3:(y + 1) * self.width * 3]
+                       for y in range(self.height))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body
+                    + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+    def differences(self, other, limit=5):
+        """None when equal, else a short account of how `other` differs."""
+        if (self.width, self.height) != (other.width, other.height):
+            return f"size {other.width}x{other.height}, expected {self.width}x{self.height}"
+        if self.rgb == other.rgb:
+            return None
+        count, first = 0, []
+        left, top, right, bottom = self.width, self.height, -1, -1
+        a, b = memoryview(self.rgb), memoryview(other.rgb)
+        row_bytes = self.width * 3
+        for y in range(self.height):
+            ra, rb = a[y * row_bytes:(y + 1) * row_bytes], b[y * row_bytes:(y + 1) * row_bytes]
+            if ra == rb:
+                continue
+            for x in range(self.width):
+                if ra[x * 3:x * 3 + 3] != rb[x * 3:x * 3 + 3]:
+                    count += 1
+                    left, right = min(left, x), max(right, x)
+                    top, bottom = min(top, y), max(bottom, y)
+                    if len(first) < limit:
+                        first.append(f"({x},{y}) is {tuple(rb[x * 3:x * 3 + 3])}, "
+                                     f"expected {tuple(ra[x * 3:x * 3 + 3])}")
+        return (f"{count} pixels differ within x {left}..{right}, y {top}..{bottom}; "
+                + "; ".join(first))
+
+
+def test_picture(width, height):
+    """A picture in which every pixel differs from its neighbours and from the
+    pixel at the same place in the row above or below, so that a shift by one
+    pixel, a flipped row order or lost filling bytes all show."""
+    rows = []
+    for y in range(height):
+        g, yb = y & 255, (y >> 8) * 64
+        rows.append(bytes(v for x in range(width)
+                          for v in (x & 255, g, ((x >> 8) * 16 + yb + x * y) & 255)))
+    return Picture(width, height, b"".join(rows))
+
+
+# ---------------------------------------------------------------- processes
+
+
+class Process:
+    """A program started by the bed; stdout and stderr go to log files."""
+
+    def __init__(self, args, env, name):
+        self.name = name
+        self.out_path = new_log(name + ".out")
+        self.err_path = new_log(name + ".err")
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.popen = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
+                                          stdout=out, stderr=err, start_new_session=True)
+        self.pid = self.popen.pid
+
+    def output(self):
+        return self.out_path.read_bytes().decode("utf-8", "replace")
+
+    def wait_output(self, text, timeout):
+        """Waits until stdout holds `text` or the program ended."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in self.output():
+                return True
+            if self.popen.poll() is not None:
+                return text in self.output()
+            time.sleep(0.05)
+        return False
+
+    def wait(self, timeout):
+        """The exit code, or None when the program is still running."""
+        try:
+            return self.popen.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def kill(self):
+        if self.running():
+            self.popen.kill()
+            self.popen.wait(10)
+
+
+@dataclass(frozen=True)
+class XWindow:
+    id: str
+    viewable: bool
+    input_only: bool
+    x: int
+    y: int
+    width: int
+    height: int
+    border: int
+    override_redirect: bool
+    pid: int
+    opacity: int  # _NET_WM_WINDOW_OPACITY, -1 when not set
+    name: str
+
+    @property
+    def geometry(self):
+        return (self.x, self.y, self.width, self.height)
+
+
+def real_home():
+    return Path(pwd.getpwuid(os.getuid()).pw_dir).resolve()
+
+
+def check_not_in_real_home(path, scratch_home):
+    """Fails when `path` lies in the real home folder, outside the scratch one."""
+    path, home, scratch = path.resolve(), real_home(), scratch_home.resolve()
+    in_scratch = path == scratch or scratch in path.parents
+    if path == home or (home in path.parents and not in_scratch):
+        raise RuntimeError(f"the Wine desktop {path} is in the real home {home}; "
+                           "give the run a prefix of its own")
+
+
+class WinePrefix:
+    """The prefix of the run, booted once, shared by all beds."""
+
+    def __init__(self):
+        given = os.environ.get("WINEPREFIX")
+        home = os.environ.get("HOME")
+        if given and home and Path(home).resolve() != real_home():
+            self.path, self.home = Path(given), Path(home)
+            self.owned = False
+        else:
+            base = work_dir()
+            self.path = Path(given) if given else base / "prefix"
+            self.home = base / "home"
+            self.owned = not given
+        (self.home / "Desktop").mkdir(parents=True, exist_ok=True)
+        self.booted = (self.path / "system.reg").is_file()
+
+    def env(self, display):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("XDG_", "WINE", "LC_", "DISPLAY", "WAYLAND"))}
+        env.update({
+            "DISPLAY": display,
+            "HOME": str(self.home),
+            "WINEPREFIX": str(self.path),
+            "WINEDEBUG": os.environ.get("WINEDEBUG", "-all"),
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "XDG_CONFIG_HOME": str(self.home / ".config"),
+            "XDG_DATA_HOME": str(self.home / ".local/share"),
+            "XDG_CACHE_HOME": str(self.home / ".cache"),
+        })
+        return env
+
+    def boot(self, env):
+        """Boots the prefix unless it is booted; checks its desktop folder."""
+        if not self.booted:
+            # Wine links the prefix's Desktop to $HOME/Desktop when that exists.
+            log = new_log("wineboot.err")
+            with open(log, "wb") as err:
+                subprocess.run([WINE, "wineboot", "-i"], env=env, stdin=subprocess.DEVNULL,
+                               stdout=err, stderr=err, timeout=240, check=True)
+                subprocess.run(["wineserver", "-w"], env=env, timeout=120, check=True)
+            self.booted = True
+        for desktop in (self.path / "drive_c" / "users").glob("*/Desktop"):
+            check_not_in_real_home(desktop, self.home)
+
+    def stop_server(self, env):
+        subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run(["wineserver", "-w"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+
+
+_prefix = None
+_live_beds = []
+
+
+def close_all():
+    """Closes the beds still open (after an interruption)."""
+    for bed in list(_live_beds):
+        bed.close()
+
+
+def prefix():
+    global _prefix
+    if _prefix is None:
+        _prefix = WinePrefix()
+    return _prefix
+
+
+# ---------------------------------------------------------------- the bed
+
+
+class Bed:
+    """One Xvfb screen of the given size with the run's Wine prefix on it."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.picture = test_picture(width, height)
+        self.xvfb = None
+        self.processes = []
+        self._shots = 0
+
+    # -- life
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def start(self):
+        _live_beds.append(self)
+        self._start_xvfb()
+        self.env = prefix().env(self.display)
+        prefix().boot(self.env)
+        # A persistent wineserver: Wine's services and desktop process stay up
+        # between the programs of this bed instead of starting for each one.
+        subprocess.run(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        self.reset()
+
+    def _start_xvfb(self):
+        read_end, write_end = os.pipe()
+        log = new_log("xvfb.err")
+        with open(log, "wb") as err:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 f"{self.width}x{self.height}x24", "-noreset", "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=err, stderr=err)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline or self.xvfb.poll() is not None:
+                os.close(read_end)
+                raise RuntimeError(f"Xvfb did not start; see {log}")
+            ready, _, _ = select.select([read_end], [], [], 0.5)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            raise RuntimeError(f"Xvfb gave no display number; see {log}")
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        if self in _live_beds:
+            _live_beds.remove(self)
+        for proc in self.processes:
+            proc.kill()
+        if getattr(self, "env", None):
+            prefix().stop_server(self.env)
+        if self.xvfb and self.xvfb.poll() is None:
+            self.xvfb.send_signal(signal.SIGTERM)
+            try:
+                self.xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait(10)
+
+    def reset(self):
+        """Ends what the bed started, lays the test picture, puts the pointer
+        in the middle of the screen."""
+        for proc in self.processes:
+            proc.kill()
+        self.processes = []
+        self.set_root(self.picture)
+        self.move(self.width // 2, self.height // 2)
+
+    # -- X side
+
+    def xbed(self, *args, timeout=60):
+        tool = native_build() / "xbed"
+        if not tool.is_file():
+            raise FileNotFoundError(f"{tool} is missing: build the native tree first")
+        result = subprocess.run([str(tool), *map(str, args)], env=self.env_x(),
+                                capture_output=True, timeout=timeout)
+        if result.returncode != 0:
+            raise RuntimeError(f"xbed {' '.join(map(str, args))}: "
+                               f"{result.stderr.decode(errors='replace').strip()}")
+        return result.stdout.decode("utf-8", "replace")
+
+    def env_x(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        return env
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.env_x(), check=True,
+                       stdout=subprocess.DEVNULL, timeout=60)
+
+    def screenshot(self):
+        self._shots += 1
+        path = work_dir() / f"shot-{self.width}x{self.height}-{self._shots}.ppm"
+        self.xbed("shot", path)
+        picture = Picture.from_ppm(path.read_bytes())
+        path.unlink()
+        return picture
+
+    def set_root(self, picture):
+        path = work_dir() / f"root-{self.width}x{self.height}.ppm"
+        path.write_bytes(picture.ppm())
+        self.xbed("setroot", path)
+
+    def cover(self, x, y, w, h, ms=300):
+        """Lays a window of one colour over the rectangle for a moment, so the
+        windows under it have to draw themselves again."""
+        self.xbed("cover", x, y, w, h, ms)
+
+    def save_png(self, picture, name):
+        path = work_dir() / "pictures" / f"{name}.png"
+        path.parent.mkdir(exist_ok=True)
+        path.write_bytes(picture.png())
+        return path
+
+    def windows(self):
+        found = []
+        for line in self.xbed("windows").splitlines():
+            f = line.split(" ", 11)
+            found.append(XWindow(f[0], f[1] == "viewable", f[2] == "inputonly",
+                                 int(f[3]), int(f[4]), int(f[5]), int(f[6]), int(f[7]),
+                                 f[8] == "1", int(f[9]), int(f[10]),
+                                 f[11] if len(f) > 11 else ""))
+        return found
+
+    def mapped_windows(self, of):
+        """The viewable top-level windows of a process (a Process or a pid) or
+        with a given name. Wine puts the Linux pid in _NET_WM_PID."""
+        pid = of.pid if isinstance(of, Process) else of
+        return [w for w in self.windows() if w.viewable and not w.input_only
+                and (w.pid == pid if isinstance(pid, int) else w.name == pid)]
+
+    def wait_for_window(self, of, timeout=60):
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.mapped_windows(of)
+            if found:
+                return found[0]
+            if isinstance(of, Process) and not of.running():
+                raise AssertionError(f"{of.name} ended with {of.popen.returncode} "
+                                     "before it showed a window")
+            if time.monotonic() > deadline:
+                raise AssertionError(f"no window of {getattr(of, 'name', of)} "
+                                     f"within {timeout} s")
+            time.sleep(0.1)
+
+    def property(self, window, name):
+        """xprop's account of one property, or None when it is not set."""
+        result = subprocess.run(["xprop", "-id", window.id if isinstance(window, XWindow)
+                                 else window, name], env=self.env_x(),
+                                capture_output=True, text=True, timeout=30)
+        text = result.stdout.strip()
+        return None if result.returncode or "not found" in text else text
+
+    def focus(self, window):
+        """Gives the window the X input focus. With no window manager, Wine
+        takes a key only when one of its windows has the X focus."""
+        self.xdotool("windowfocus", "--sync", window.id if isinstance(window, XWindow)
+                     else window)
+
+    def key(self, keysym):
+        self.xdotool("key", "--clearmodifiers", keysym)
+
+    def move(self, x, y):
+        # Not --sync: xdotool 3.2016 then waits 15 s when the pointer is
+        # already there. XTest moves are done once the server answers.
+        self.xdotool("mousemove", x, y)
+        where = subprocess.run(["xdotool", "getmouselocation"], env=self.env_x(),
+                               capture_output=True, text=True, timeout=30).stdout
+        if not where.startswith(f"x:{x} y:{y} "):
+            raise RuntimeError(f"the pointer did not go to {x},{y}: {where.strip()}")
+
+    def press(self, button=1):
+        self.xdotool("mousedown", button)
+
+    def release(self, button=1):
+        self.xdotool("mouseup", button)
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.xdotool("click", button)
+
+    def double_click(self, x, y, button=1):
+        self.move(x, y)
+        self.xdotool("click", "--repeat", 2, "--delay", 80, button)
+
+    # -- Wine side
+
+    def run_wine(self, exe, *args, name=None):
+        proc = Process([WINE, str(exe), *map(str, args)], self.env,
+                       name or Path(str(exe)).stem)
+        self.processes.append(proc)
+        return proc
+
+    def start_capture(self, exe=None, *args):
+        return self.run_wine(exe or program("capture.exe"), *args)
+
+    def wait_exit(self, proc, timeout=60):
+        code = proc.wait(timeout)
+        if code is None:
+            raise AssertionError(f"{proc.name} still runs after {timeout} s")
+        return code
+
+    def start_wintool(self, *args):
+        return self.run_wine(program("wintool.exe"), *args, name="wintool-" + str(args[0]))
+
+    def wintool(self, *args, timeout=60):
+        """Runs wintool to its end: (exit code, stdout)."""
+        proc = self.start_wintool(*args)
+        code = self.wait_exit(proc, timeout)
+        return code, proc.output()
+
+    def winepath(self, windows_path):
+        proc = self.run_wine("winepath.exe", "-u", windows_path, name="winepath")
+        self.wait_exit(proc, 60)
+        return Path(proc.output().strip())
+
+    def desktop_dir(self):
+        """The Linux folder that Wine shows as the desktop; never the real home."""
+        code, out = self.wintool("desktop")
+        if code != 0:
+            raise RuntimeError(f"wintool desktop: {out}")
+        path = self.winepath(out.strip()).resolve()
+        check_not_in_real_home(path, prefix().home)
+        return path

@@ -1,0 +1,302 @@
+// xbed: the X11 side of the end-to-end test bed.
+//
+//   xbed setroot FILE.ppm   set a binary P6 picture as the root window's
+//                           background (it stays after xbed exits)
+//   xbed shot OUT.ppm       write the whole root window, with the pixels of
+//                           mapped windows and without the pointer, as P6
+//   xbed windows            one line per child of the root window:
+//                           id map class x y w h border override pid opacity
+//                           name (map: viewable/unmapped/unviewable; class:
+//                           output/inputonly; pid and opacity are -1 when the
+//                           property is missing)
+//   xbed cover X Y W H MS [RRGGBB]
+//                           lay a window of one colour (magenta by default)
+//                           over that rectangle for MS milliseconds and take
+//                           it away again, so the windows under it get exposed
+//
+// The display comes from $DISPLAY. Exit code 0 on success, 1 on a failure
+// with a message on stderr, 2 on wrong usage.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;  // width * height * 3, top row first
+};
+
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the next header number of a PPM, skipping blanks and comments.
+int readHeaderNumber(const std::vector<unsigned char>& data, size_t& pos) {
+  while (pos < data.size()) {
+    if (data[pos] == '#') {
+      while (pos < data.size() && data[pos] != '\n') ++pos;
+    } else if (data[pos] == ' ' || data[pos] == '\t' || data[pos] == '\n' ||
+               data[pos] == '\r') {
+      ++pos;
+    } else {
+      break;
+    }
+  }
+  long value = 0;
+  size_t start = pos;
+  while (pos < data.size() && data[pos] >= '0' && data[pos] <= '9') {
+    value = value * 10 + (data[pos] - '0');
+    if (value > 1'000'000) throw Failure("PPM header number too large");
+    ++pos;
+  }
+  if (pos == start) throw Failure("PPM header is malformed");
+  return static_cast<int>(value);
+}
+
+Picture readPpm(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure(std::string("cannot open ") + path);
+  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (data.size() < 2 || data[0] != 'P' || data[1] != '6')
+    throw Failure("not a binary P6 PPM");
+  size_t pos = 2;
+  Picture p;
+  p.width = readHeaderNumber(data, pos);
+  p.height = readHeaderNumber(data, pos);
+  int maxval = readHeaderNumber(data, pos);
+  if (maxval != 255) throw Failure("PPM maxval must be 255");
+  ++pos;  // the single blank after maxval
+  size_t size = static_cast<size_t>(p.width) * p.height * 3;
+  if (p.width <= 0 || p.height <= 0 || data.size() < pos + size)
+    throw Failure("PPM pixel data is short");
+  p.rgb.assign(data.begin() + static_cast<long>(pos),
+               data.begin() + static_cast<long>(pos + size));
+  return p;
+}
+
+void writePpm(const char* path, const Picture& p) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) throw Failure(std::string("cannot create ") + path);
+  out << "P6\n" << p.width << ' ' << p.height << "\n255\n";
+  out.write(reinterpret_cast<const char*>(p.rgb.data()),
+            static_cast<std::streamsize>(p.rgb.size()));
+  if (!out) throw Failure(std::string("cannot write ") + path);
+}
+
+// Position of the lowest set bit and the width of a channel mask.
+struct Channel {
+  int shift = 0;
+  int bits = 0;
+  explicit Channel(unsigned long mask) {
+    if (mask == 0) return;
+    while (!(mask & 1)) { mask >>= 1; ++shift; }
+    while (mask & 1) { mask >>= 1; ++bits; }
+  }
+  unsigned long put(unsigned v) const {
+    return bits >= 8 ? static_cast<unsigned long>(v) << (shift + bits - 8)
+                     : static_cast<unsigned long>(v >> (8 - bits)) << shift;
+  }
+  unsigned get(unsigned long pixel) const {
+    unsigned long v = (pixel >> shift) & ((1UL << bits) - 1);
+    return bits >= 8 ? static_cast<unsigned>(v >> (bits - 8))
+                     : static_cast<unsigned>(v << (8 - bits));
+  }
+};
+
+struct Display_ {
+  Display* dpy = nullptr;
+  Display_() {
+    dpy = XOpenDisplay(nullptr);
+    if (!dpy) throw Failure("cannot open the display");
+  }
+  ~Display_() { XCloseDisplay(dpy); }
+  Window root() const { return DefaultRootWindow(dpy); }
+  Visual* visual() const { return DefaultVisual(dpy, DefaultScreen(dpy)); }
+  int depth() const { return DefaultDepth(dpy, DefaultScreen(dpy)); }
+};
+
+void setRoot(const char* path) {
+  Picture p = readPpm(path);
+  Display_ d;
+  Visual* v = d.visual();
+  if (v->c_class != TrueColor) throw Failure("root visual is not TrueColor");
+  XImage* img = XCreateImage(d.dpy, v, static_cast<unsigned>(d.depth()),
+                             ZPixmap, 0, nullptr, static_cast<unsigned>(p.width),
+                             static_cast<unsigned>(p.height), 32, 0);
+  if (!img) throw Failure("XCreateImage failed");
+  img->data = static_cast<char*>(
+      std::malloc(static_cast<size_t>(img->bytes_per_line) * p.height));
+  Channel r(v->red_mask), g(v->green_mask), b(v->blue_mask);
+  const unsigned char* src = p.rgb.data();
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x, src += 3)
+      XPutPixel(img, x, y, r.put(src[0]) | g.put(src[1]) | b.put(src[2]));
+
+  Pixmap pm = XCreatePixmap(d.dpy, d.root(), static_cast<unsigned>(p.width),
+                            static_cast<unsigned>(p.height),
+                            static_cast<unsigned>(d.depth()));
+  GC gc = XCreateGC(d.dpy, pm, 0, nullptr);
+  XPutImage(d.dpy, pm, gc, img, 0, 0, 0, 0, static_cast<unsigned>(p.width),
+            static_cast<unsigned>(p.height));
+  XFreeGC(d.dpy, gc);
+  XDestroyImage(img);
+  XSetWindowBackgroundPixmap(d.dpy, d.root(), pm);
+  XClearWindow(d.dpy, d.root());
+  XSetCloseDownMode(d.dpy, RetainPermanent);
+  XSync(d.dpy, False);
+}
+
+void shot(const char* path) {
+  Display_ d;
+  XWindowAttributes wa;
+  XGetWindowAttributes(d.dpy, d.root(), &wa);
+  XImage* img = XGetImage(d.dpy, d.root(), 0, 0, static_cast<unsigned>(wa.width),
+                          static_cast<unsigned>(wa.height), AllPlanes, ZPixmap);
+  if (!img) throw Failure("XGetImage failed");
+  Channel r(img->red_mask), g(img->green_mask), b(img->blue_mask);
+  Picture p;
+  p.width = wa.width;
+  p.height = wa.height;
+  p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+  unsigned char* dst = p.rgb.data();
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x, dst += 3) {
+      unsigned long px = XGetPixel(img, x, y);
+      dst[0] = static_cast<unsigned char>(r.get(px));
+      dst[1] = static_cast<unsigned char>(g.get(px));
+      dst[2] = static_cast<unsigned char>(b.get(px));
+    }
+  XDestroyImage(img);
+  writePpm(path, p);
+}
+
+long cardinalProperty(Display* dpy, Window w, const char* name) {
+  Atom atom = XInternAtom(dpy, name, True);
+  if (atom == None) return -1;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  long value = -1;
+  if (XGetWindowProperty(dpy, w, atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data && format == 32 && count == 1)
+    value = static_cast<long>(*reinterpret_cast<unsigned long*>(data) & 0xffffffffUL);
+  if (data) XFree(data);
+  return value;
+}
+
+// The UTF-8 _NET_WM_NAME when there is one, else WM_NAME.
+std::string windowName(Display* dpy, Window w) {
+  std::string name;
+  Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy, w, netName, 0, 1024, False, utf8, &type, &format,
+                         &count, &after, &data) == Success && data && count) {
+    name.assign(reinterpret_cast<char*>(data), count);
+  } else {
+    char* plain = nullptr;
+    if (XFetchName(dpy, w, &plain) && plain) {
+      name = plain;
+      XFree(plain);
+    }
+  }
+  if (data) XFree(data);
+  for (char& c : name)
+    if (c == '\n' || c == '\r') c = ' ';
+  return name;
+}
+
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+void listWindows() {
+  Display_ d;
+  XSetErrorHandler(ignoreErrors);  // windows may vanish while we look
+  Window rootRet, parent;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d.dpy, d.root(), &rootRet, &parent, &children, &count))
+    throw Failure("XQueryTree failed");
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(d.dpy, children[i], &wa)) continue;
+    const char* map = wa.map_state == IsViewable   ? "viewable"
+                      : wa.map_state == IsUnmapped ? "unmapped"
+                                                   : "unviewable";
+    const char* cls = wa.c_class == InputOnly ? "inputonly" : "output";
+    std::printf("0x%lx %s %s %d %d %d %d %d %d %ld %ld %s\n", children[i], map, cls, wa.x,
+                wa.y, wa.width, wa.height, wa.border_width,
+                wa.override_redirect ? 1 : 0,
+                cardinalProperty(d.dpy, children[i], "_NET_WM_PID"),
+                cardinalProperty(d.dpy, children[i], "_NET_WM_WINDOW_OPACITY"),
+                windowName(d.dpy, children[i]).c_str());
+  }
+  if (children) XFree(children);
+}
+
+void cover(char** args, const char* colour) {
+  int x = std::atoi(args[0]), y = std::atoi(args[1]);
+  int w = std::atoi(args[2]), h = std::atoi(args[3]), ms = std::atoi(args[4]);
+  if (w <= 0 || h <= 0 || ms < 0) throw Failure("bad rectangle or time");
+  unsigned long rgb = std::strtoul(colour, nullptr, 16);
+  Display_ d;
+  Visual* v = d.visual();
+  Channel r(v->red_mask), g(v->green_mask), b(v->blue_mask);
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixel = r.put((rgb >> 16) & 255) | g.put((rgb >> 8) & 255) | b.put(rgb & 255);
+  Window win = XCreateWindow(d.dpy, d.root(), x, y, static_cast<unsigned>(w),
+                             static_cast<unsigned>(h), 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
+  XMapRaised(d.dpy, win);
+  XSync(d.dpy, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  XDestroyWindow(d.dpy, win);
+  XSync(d.dpy, False);
+}
+
+int usage() {
+  std::fputs("usage: xbed setroot FILE.ppm | shot OUT.ppm | windows |"
+             " cover X Y W H MS [RRGGBB]\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string_view cmd = argv[1];
+  try {
+    if (cmd == "setroot" && argc == 3) setRoot(argv[2]);
+    else if (cmd == "shot" && argc == 3) shot(argv[2]);
+    else if (cmd == "windows" && argc == 2) listWindows();
+    else if (cmd == "cover" && (argc == 7 || argc == 8))
+      cover(argv + 2, argc == 8 ? argv[7] : "ff00ff");
+    else return usage();
+  } catch (const Failure& e) {
+    std::fprintf(stderr, "xbed %s: %s\n", argv[1], e.what());
+    return 1;
+  }
+  return 0;
+}

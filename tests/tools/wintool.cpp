@@ -1,0 +1,363 @@
+// wintool: the Windows side of the end-to-end test bed. Console program,
+// prints UTF-8 to stdout.
+//
+//   wintool desktop                     the desktop folder
+//   wintool try-hotkey                  "free" (exit 0) when Ctrl+C can be
+//                                       registered, else "taken" (exit 1)
+//   wintool hold-hotkey SECONDS         register Ctrl+C, print "held" or
+//                                       "refused" (exit 1), keep it SECONDS
+//   wintool read-box TITLE TIMEOUT_MS [leave]
+//                                       wait for a visible top-level window
+//                                       titled TITLE, print "static: TEXT" for
+//                                       each text static control (CR, LF, tab
+//                                       and backslash written as \r \n \t
+//                                       and a doubled backslash), press its OK
+//                                       button unless "leave" is given; exit 2
+//                                       on timeout, after a "seen: TITLE" line
+//                                       for each visible top-level window
+//   wintool clipboard-bmp OUT.bmp       write the clipboard bitmap as a 24-bit
+//                                       bottom-up BMP, print "WxH BPP
+//                                       COMPRESSION" of the clipboard's DIB
+//                                       (or "WxH bitmap"); exit 1 if none
+//   wintool hold-clipboard MS           open the clipboard, print "open",
+//                                       keep it open MS milliseconds
+//   wintool set-clipboard-text TEXT     put TEXT on the clipboard as text
+//
+// Build: x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2
+//        wintool.cpp -o wintool.exe -luser32 -lgdi32 -lshell32 -lole32
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()),
+                              nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n,
+                      nullptr, nullptr);
+  return s;
+}
+
+void say(const std::wstring& line) {
+  std::string s = utf8(line) + "\n";
+  std::fwrite(s.data(), 1, s.size(), stdout);
+  std::fflush(stdout);
+}
+
+int number(const wchar_t* text) { return static_cast<int>(std::wcstol(text, nullptr, 10)); }
+
+// Pumps this thread's messages until the given number of milliseconds passed.
+void pumpFor(DWORD ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    DWORD spent = GetTickCount() - start;
+    if (spent >= ms) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+int desktop() {
+  wchar_t path[MAX_PATH];
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, path))) {
+    say(L"no desktop folder");
+    return 1;
+  }
+  say(path);
+  return 0;
+}
+
+int tryHotkey() {
+  if (!RegisterHotKey(nullptr, 1, MOD_CONTROL, 'C')) {
+    say(L"taken");
+    return 1;
+  }
+  UnregisterHotKey(nullptr, 1);
+  say(L"free");
+  return 0;
+}
+
+int holdHotkey(int seconds) {
+  if (!RegisterHotKey(nullptr, 1, MOD_CONTROL, 'C')) {
+    say(L"refused");
+    return 1;
+  }
+  say(L"held");
+  pumpFor(static_cast<DWORD>(seconds) * 1000);
+  UnregisterHotKey(nullptr, 1);
+  return 0;
+}
+
+// ---- read-box ----
+
+struct BoxSearch {
+  const wchar_t* title;
+  HWND found;
+};
+
+std::wstring escaped(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\r') out += L"\\r";
+    else if (c == L'\n') out += L"\\n";
+    else if (c == L'\t') out += L"\\t";
+    else if (c == L'\\') out += L"\\\\";
+    else out += c;
+  }
+  return out;
+}
+
+std::wstring windowText(HWND w) {
+  int n = GetWindowTextLengthW(w);
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  n = GetWindowTextW(w, text.data(), n + 1);
+  text.resize(static_cast<size_t>(n > 0 ? n : 0));
+  return text;
+}
+
+BOOL CALLBACK printTitle(HWND w, LPARAM) {
+  if (IsWindowVisible(w)) say(L"seen: " + escaped(windowText(w)));
+  return TRUE;
+}
+
+BOOL CALLBACK matchTitle(HWND w, LPARAM param) {
+  auto* search = reinterpret_cast<BoxSearch*>(param);
+  if (IsWindowVisible(w) && windowText(w) == search->title) {
+    search->found = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK printStatic(HWND w, LPARAM) {
+  wchar_t cls[32];
+  GetClassNameW(w, cls, 32);
+  LONG type = GetWindowLongW(w, GWL_STYLE) & SS_TYPEMASK;
+  if (_wcsicmp(cls, L"Static") == 0 && type != SS_ICON && type != SS_BITMAP)
+    say(L"static: " + escaped(windowText(w)));
+  return TRUE;
+}
+
+int readBox(const wchar_t* title, int timeoutMs, bool press) {
+  BoxSearch search{title, nullptr};
+  DWORD start = GetTickCount();
+  while (!search.found) {
+    EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
+    if (search.found) break;
+    if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) {
+      say(L"timeout");
+      EnumWindows(printTitle, 0);
+      return 2;
+    }
+    Sleep(100);
+  }
+  EnumChildWindows(search.found, printStatic, 0);
+  if (!press) return 0;
+  HWND ok = GetDlgItem(search.found, IDOK);
+  PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(ok));
+  return 0;
+}
+
+// ---- clipboard ----
+
+bool openClipboard(HWND owner) {
+  for (int i = 0; i < 50; ++i) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+bool writeBmp(const wchar_t* path, int width, int height, const std::vector<BYTE>& bits) {
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  info.biSizeImage = static_cast<DWORD>(bits.size());
+  file.bfType = 0x4d42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + info.biSizeImage;
+  FILE* out = _wfopen(path, L"wb");
+  if (!out) return false;
+  bool ok = std::fwrite(&file, sizeof file, 1, out) == 1 &&
+            std::fwrite(&info, sizeof info, 1, out) == 1 &&
+            std::fwrite(bits.data(), 1, bits.size(), out) == bits.size();
+  return std::fclose(out) == 0 && ok;
+}
+
+BITMAPINFO bottomUp24(int width, int height) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
+size_t stride24(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+
+// Offset from a packed DIB's header to its pixels.
+size_t dibPixelOffset(const BITMAPINFOHEADER* h) {
+  size_t colors = h->biClrUsed;
+  if (colors == 0 && h->biBitCount <= 8) colors = size_t{1} << h->biBitCount;
+  size_t masks = (h->biCompression == BI_BITFIELDS && h->biSize == sizeof(BITMAPINFOHEADER))
+                     ? 3 * sizeof(DWORD)
+                     : 0;
+  return h->biSize + masks + colors * sizeof(RGBQUAD);
+}
+
+// Draws the packed DIB into a 24-bit bottom-up buffer; GDI converts the format.
+bool dibTo24(const BITMAPINFOHEADER* h, int& width, int& height, std::vector<BYTE>& out) {
+  width = h->biWidth;
+  height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+  BITMAPINFO bi = bottomUp24(width, height);
+  void* pixels = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (!section) return false;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, section);
+  const BYTE* bits = reinterpret_cast<const BYTE*>(h) + dibPixelOffset(h);
+  int lines = SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width),
+                                static_cast<DWORD>(height), 0, 0, 0,
+                                static_cast<UINT>(height), bits,
+                                reinterpret_cast<const BITMAPINFO*>(h), DIB_RGB_COLORS);
+  GdiFlush();
+  const BYTE* p = static_cast<const BYTE*>(pixels);
+  out.assign(p, p + stride24(width) * static_cast<size_t>(height));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(section);
+  return lines == height;
+}
+
+bool bitmapTo24(HBITMAP bmp, int& width, int& height, std::vector<BYTE>& out) {
+  BITMAP info{};
+  if (!GetObjectW(bmp, sizeof info, &info)) return false;
+  width = info.bmWidth;
+  height = info.bmHeight;
+  BITMAPINFO bi = bottomUp24(width, height);
+  out.assign(stride24(width) * static_cast<size_t>(height), 0);
+  HDC dc = GetDC(nullptr);
+  int lines = GetDIBits(dc, bmp, 0, static_cast<UINT>(height), out.data(), &bi,
+                        DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  return lines == height;
+}
+
+int clipboardBmp(const wchar_t* path) {
+  if (!openClipboard(nullptr)) {
+    say(L"clipboard busy");
+    return 1;
+  }
+  int width = 0, height = 0;
+  std::vector<BYTE> bits;
+  bool got = false;
+  std::wstring what;
+  if (HANDLE dib = GetClipboardData(CF_DIB)) {
+    auto* h = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    if (h) {
+      got = dibTo24(h, width, height, bits);
+      what = L" " + std::to_wstring(h->biBitCount) + L" " + std::to_wstring(h->biCompression);
+      GlobalUnlock(dib);
+    }
+  } else if (auto bmp = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
+    got = bitmapTo24(bmp, width, height, bits);
+    what = L" bitmap";
+  }
+  CloseClipboard();
+  if (!got) {
+    say(L"no bitmap");
+    return 1;
+  }
+  if (!writeBmp(path, width, height, bits)) {
+    say(L"cannot write the file");
+    return 1;
+  }
+  say(std::to_wstring(width) + L"x" + std::to_wstring(height) + what);
+  return 0;
+}
+
+int holdClipboard(int ms) {
+  HWND owner = CreateWindowExW(0, L"STATIC", L"wintool", 0, 0, 0, 0, 0, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!owner || !OpenClipboard(owner)) {
+    say(L"refused");
+    return 1;
+  }
+  say(L"open");
+  Sleep(static_cast<DWORD>(ms));
+  CloseClipboard();
+  DestroyWindow(owner);
+  return 0;
+}
+
+int setClipboardText(const std::wstring& text) {
+  if (!openClipboard(nullptr)) {
+    say(L"clipboard busy");
+    return 1;
+  }
+  EmptyClipboard();
+  size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  bool ok = false;
+  if (mem) {
+    std::memcpy(GlobalLock(mem), text.c_str(), bytes);
+    GlobalUnlock(mem);
+    ok = SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+    if (!ok) GlobalFree(mem);
+  }
+  CloseClipboard();
+  say(ok ? L"set" : L"failed");
+  return ok ? 0 : 1;
+}
+
+int usage() {
+  say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
+      L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
+      L"set-clipboard-text TEXT");
+  return 64;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  if (argc < 2) return usage();
+  std::wstring cmd = argv[1];
+  if (cmd == L"desktop" && argc == 2) return desktop();
+  if (cmd == L"try-hotkey" && argc == 2) return tryHotkey();
+  if (cmd == L"hold-hotkey" && argc == 3) return holdHotkey(number(argv[2]));
+  if (cmd == L"read-box" && argc == 4) return readBox(argv[2], number(argv[3]), true);
+  if (cmd == L"read-box" && argc == 5 && std::wstring(argv[4]) == L"leave")
+    return readBox(argv[2], number(argv[3]), false);
+  if (cmd == L"clipboard-bmp" && argc == 3) return clipboardBmp(argv[2]);
+  if (cmd == L"hold-clipboard" && argc == 3) return holdClipboard(number(argv[2]));
+  if (cmd == L"set-clipboard-text" && argc == 3) return setClipboardText(argv[2]);
+  return usage();
+}
