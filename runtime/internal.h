@@ -35,6 +35,10 @@ core::Pixel Resolve(const Colour& colour);
 // `missing` is set when a number names no readable picture.
 std::optional<core::Image> LoadArtwork(ArtworkId id, bool& missing);
 
+// Describes `rows` rows of a 32-bit top-down bitmap `width` pixels wide: the
+// memory layout of core::Image.
+BITMAPINFO TopDownBitmapInfo(int width, int rows);
+
 // Draws `area` of the image to the DC at the same place.
 void PaintImage(HDC dc, const core::Image& image, core::Rect area);
 

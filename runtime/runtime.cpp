@@ -180,18 +180,23 @@ std::optional<core::Image> LoadArtwork(ArtworkId id, bool& missing) {
   return picture;
 }
 
+BITMAPINFO TopDownBitmapInfo(int width, int rows) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -rows;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
+}
+
 void PaintImage(HDC dc, const core::Image& image, core::Rect area) {
   area = core::Intersect(area, image.bounds());
   if (area.empty()) return;
   // A top-down bitmap that starts at the area's first row: no bottom-up
   // arithmetic for partial updates.
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = image.width;
-  bmi.bmiHeader.biHeight = -area.height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bmi = TopDownBitmapInfo(image.width, area.height);
   StretchDIBits(dc, area.left, area.top, area.width, area.height, area.left, 0, area.width,
                 area.height, image.row(area.top), &bmi, DIB_RGB_COLORS, SRCCOPY);
 }
@@ -294,13 +299,7 @@ core::PictureBytes ScreenSnapshot() {
   WindowDC screen(nullptr);
   MemoryDC dc(CreateCompatibleDC(screen.get()));
   if (!screen || !dc) return {};
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = w;
-  bmi.bmiHeader.biHeight = -h;  // top-down, the order of core::Image
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO bmi = TopDownBitmapInfo(w, h);
   void* bits = nullptr;
   GdiBitmap section(CreateDIBSection(screen.get(), &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!section || !bits) return {};

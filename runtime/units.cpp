@@ -222,13 +222,7 @@ bool PicBox::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lP
   SelectRestorer selected(dc.get(), canvas.get());
   FillRect(dc.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
   if (picture_) {
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = picture_->width;
-    bmi.bmiHeader.biHeight = -picture_->height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bmi = TopDownBitmapInfo(picture_->width, picture_->height);
     SetStretchBltMode(dc.get(), HALFTONE);
     SetBrushOrgEx(dc.get(), 0, 0, nullptr);
     StretchDIBits(dc.get(), 0, 0, w, h, 0, 0, picture_->width, picture_->height,
