@@ -56,7 +56,7 @@ add_executable(clipboard_bench bench/clipboard_bench.cpp)
 target_link_libraries(clipboard_bench PRIVATE capture_system)
 unicode_entry(clipboard_bench)
 
-if(HAVE_GTEST)
+if(CAPTURE_TESTS)
   # The same program without its artwork: the capture window cannot be built,
   # which shows the runtime's failure report. Never shipped.
   add_executable(capture_broken_start WIN32 shell/main.cpp)
@@ -66,10 +66,13 @@ if(HAVE_GTEST)
   add_executable(wintool tests/tools/wintool.cpp)
   target_link_libraries(wintool PRIVATE user32 gdi32 shell32 ole32)
   unicode_entry(wintool)
+endif()
 
+if(HAVE_GTEST)
   add_executable(runtime_tests
     tests/wine/runtime_test.cpp
     tests/wine/clipboard_test.cpp
+    tests/wine/runtime_environment.cpp
     ${ARTWORK_RC})
   target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)
   add_test(NAME runtime_tests COMMAND runtime_tests)

@@ -48,6 +48,13 @@ bool WritePictureFile(std::wstring_view pathText, const core::PictureBytes& byte
   // A missing picture is a failure, not an empty file.
   if (pathText.empty() || bytes.empty()) return false;
   const std::wstring path(pathText);
+  // A read-only file or a folder is never replaced. Windows refuses the final
+  // step by itself, but not every system that runs the program does.
+  const DWORD existing = GetFileAttributesW(path.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES &&
+      (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    return false;
+  }
 
   wchar_t temporary[MAX_PATH + 1] = {};
   // Creates a new, empty, uniquely named file in the target's folder.

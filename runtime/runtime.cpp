@@ -341,16 +341,19 @@ int RegisterHotkey(NativeHandle window, NativeHandle target, int modifierCode, i
                          ((modifierCode & kShift) ? MOD_SHIFT : 0) |
                          ((modifierCode & kAlt) ? MOD_ALT : 0);
   if (!h.watched) h.watched = window.value;
-  ++h.registrations;
   const int id = kFirstHotkeyId + h.issued++;
-  return RegisterHotKey(window.value, id, modifiers, static_cast<UINT>(keyCode)) ? id : 0;
+  if (!RegisterHotKey(window.value, id, modifiers, static_cast<UINT>(keyCode))) return 0;
+  ++h.registrations;
+  return id;
 }
 
 bool UnregisterHotkey(NativeHandle window, int identifier) {
   HotkeyWatch& h = hotkeys();
-  const bool ended = UnregisterHotKey(window.value, identifier) != FALSE;
-  if (h.registrations > 0 && --h.registrations == 0) h.watched = nullptr;
-  return ended;
+  // Only a registration that really ends is uncounted: a refused one (id 0)
+  // never counted, and the watch stays while others remain.
+  if (!UnregisterHotKey(window.value, identifier)) return false;
+  if (--h.registrations == 0) h.watched = nullptr;
+  return true;
 }
 
 void SetWindowTransparency(NativeHandle window, int opacity) {

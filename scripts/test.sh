@@ -31,6 +31,10 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 /usr/lib/wine/wine64 wineboot -i >"$bed/wineboot.log" 2>&1
+# Without a window manager Wine waits up to 2 s for every shown window of a
+# managed kind to be withdrawn; the in-process suite's windows need no managing.
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\AppDefaults\runtime_tests.exe\X11 Driver' \
+  /v Managed /d N /f >/dev/null 2>&1
 wineserver -w
 
 echo "== Windows tests under Wine"

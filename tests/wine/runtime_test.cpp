@@ -1,0 +1,897 @@
+// The runtime under Wine, in process: windows built from templates, the
+// capture window, picture buttons, the keyboard filter, focus, hotkeys,
+// drawing boards, failure texts and the atomic picture file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assets/artwork.h"
+#include "capture/capture_window.h"
+#include "core/picture_bytes.h"
+#include "notice/notice_window.h"
+#include "output/picture_file.h"
+#include "runtime/failure.h"
+#include "runtime/runtime.h"
+#include "shell/globals.h"
+#include "tests/wine/win_test_support.h"
+
+namespace {
+
+using rt::Event;
+using rt::Pointer;
+using wt::BuiltWindow;
+using wt::Pump;
+
+// Hotkey identifiers are issued one after another for the whole process, so
+// every registration a test makes is counted here: the next one is
+// 33001 + hotkeysIssued, whatever order the tests run in.
+int hotkeysIssued = 0;
+
+core::Rect RectInParent(HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+core::Rect ScreenRect(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+bool HasVisibleStyle(HWND hwnd) { return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// The child windows of `parent`, topmost first.
+std::vector<HWND> ChildrenTopFirst(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    children.push_back(h);
+  }
+  return children;
+}
+
+std::vector<HWND> UnitWindows(const BuiltWindow& w, std::initializer_list<const wchar_t*> names) {
+  std::vector<HWND> hwnds;
+  for (const wchar_t* name : names) hwnds.push_back(w.unit(name));
+  return hwnds;
+}
+
+core::Image Artwork(int id) {
+  const HMODULE module = GetModuleHandleW(nullptr);
+  const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_RCDATA);
+  const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+  const auto* data = static_cast<const std::uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+  if (!data) return {};
+  return core::ReadPictureBytes({data, SizeofResource(module, found)}).value_or(core::Image{});
+}
+
+// ---- windows built for the tests -----------------------------------------
+
+void LayoutCreated();
+void ButtonClicked();
+void KeysCreated();
+void KeysDestroying();
+void BoardKeyPressed(int key, int modifiers);
+void TargetFeedback(int first, int second);
+
+// Windowed and windowless units, buttons inside a box, and rows whose order
+// differs from the order of their rectangles, so that stacking shows.
+const rt::UnitTemplate kLayoutUnits[] = {
+    {L"label", L"", {5, 5, 40, 12}, false, false, Pointer::Arrow, rt::LabelSettings{L""}},
+    {L"second button", L"bar", {22, 3, 20, 20}, false, false, Pointer::Arrow,
+     rt::PicBtnSettings{ARTWORK_OK_NORMAL, ARTWORK_OK_HOT, ARTWORK_OK_HOT}},
+    {L"first button", L"bar", {2, 3, 20, 20}, true, false, Pointer::Arrow,
+     rt::PicBtnSettings{ARTWORK_BACK_NORMAL, ARTWORK_BACK_HOT, ARTWORK_BACK_HOT}},
+    {L"bar", L"", {30, 120, 88, 26}, true, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_ACTION_BAR}},
+    {L"dialog", L"", {0, 0, 26, 26}, false, false, Pointer::Arrow, rt::CommonDlgSettings{}},
+    {L"caption", L"bar", {0, 0, 88, 26}, true, false, Pointer::Arrow, rt::TransLabelSettings{L"text", 0, L"", 12, 0}},
+    {L"small board", L"", {200, 10, 50, 40}, false, true, Pointer::Arrow, rt::DrawPanelSettings{}},
+    {L"big board", L"", {0, 0, 300, 200}, true, true, Pointer::CrossHair, rt::DrawPanelSettings{}},
+};
+const rt::Binding kLayoutBindings[] = {{L"", Event::Created, LayoutCreated}};
+const rt::WindowTemplate kLayoutWindow{
+    .name = L"layout", .rect = {7, 9, 300, 200}, .settings = {}, .units = kLayoutUnits,
+    .bindings = kLayoutBindings};
+
+// Three looks from three different pictures, so each can be told apart.
+const rt::UnitTemplate kButtonUnits[] = {
+    {L"button", L"bar", {2, 3, 20, 20}, true, false, Pointer::Arrow,
+     rt::PicBtnSettings{ARTWORK_OK_NORMAL, ARTWORK_OK_HOT, ARTWORK_BACK_HOT}},
+    {L"bar", L"", {0, 0, 88, 26}, true, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_ACTION_BAR}},
+};
+const rt::Binding kButtonBindings[] = {{L"button", Event::Clicked, ButtonClicked}};
+const rt::WindowTemplate kButtonWindow{
+    .name = L"button", .rect = {0, 0, 120, 40}, .settings = {}, .units = kButtonUnits,
+    .bindings = kButtonBindings};
+
+const rt::UnitTemplate kKeyUnits[] = {
+    {L"board", L"", {0, 0, 100, 100}, true, true, Pointer::Arrow, rt::DrawPanelSettings{}},
+};
+const rt::Binding kKeyBindings[] = {
+    {L"", Event::Created, KeysCreated},
+    {L"", Event::Destroying, KeysDestroying},
+    {L"board", Event::KeyPressed, BoardKeyPressed},
+};
+const rt::WindowTemplate kEscClosesWindow{
+    .name = L"Esc closes", .rect = {0, 0, 100, 100}, .settings = {.title = L"", .escCloses = true},
+    .units = kKeyUnits, .bindings = kKeyBindings};
+const rt::WindowTemplate kEscKeptWindow{
+    .name = L"Esc kept", .rect = {0, 0, 100, 100}, .settings = {.title = L"", .escCloses = false},
+    .units = kKeyUnits, .bindings = kKeyBindings};
+
+const rt::UnitTemplate kFocusUnits[] = {
+    {L"plain", L"", {0, 0, 50, 50}, true, false, Pointer::Arrow, rt::DrawPanelSettings{}},
+    {L"hidden", L"", {50, 0, 50, 50}, false, true, Pointer::Arrow, rt::DrawPanelSettings{}},
+    {L"first", L"", {100, 0, 50, 50}, true, true, Pointer::Arrow, rt::DrawPanelSettings{}},
+    {L"second", L"", {150, 0, 50, 50}, true, true, Pointer::Arrow, rt::DrawPanelSettings{}},
+};
+const rt::WindowTemplate kFocusWindow{
+    .name = L"focus", .rect = {0, 0, 200, 50}, .settings = {}, .units = kFocusUnits, .bindings = {}};
+
+const rt::UnitTemplate kHotkeyUnits[] = {
+    {L"target", L"", {0, 0, 10, 10}, false, false, Pointer::Arrow, rt::LabelSettings{L""}},
+};
+const rt::Binding kHotkeyBindings[] = {{L"target", Event::Feedback, TargetFeedback}};
+const rt::WindowTemplate kHotkeyWindow{
+    .name = L"hotkeys", .rect = {0, 0, 100, 40}, .settings = {}, .units = kHotkeyUnits,
+    .bindings = kHotkeyBindings};
+
+constexpr core::Pixel kRed = core::Rgb(220, 0, 0);
+constexpr core::Pixel kBlue = core::Rgb(0, 0, 200);
+constexpr core::Pixel kSourceBack = core::Rgb(10, 20, 30);
+constexpr core::Pixel kTargetBack = core::Rgb(200, 190, 180);
+const rt::UnitTemplate kBoardUnits[] = {
+    {L"source", L"", {0, 0, 40, 30}, true, false, Pointer::Arrow,
+     rt::DrawPanelSettings{{kRed, 1}, {false, kBlue}, kSourceBack}},
+    {L"target", L"", {50, 0, 60, 50}, true, false, Pointer::Arrow,
+     rt::DrawPanelSettings{{kRed, 1}, {false, kBlue}, kTargetBack}},
+};
+const rt::WindowTemplate kBoardWindow{
+    .name = L"boards", .rect = {0, 0, 120, 60}, .settings = {}, .units = kBoardUnits, .bindings = {}};
+
+// ---- what the handlers saw -------------------------------------------------
+
+struct LayoutSeen {
+  int created = 0;
+  bool loaded = false;
+  bool visible = true;
+} layoutSeen;
+
+void LayoutCreated() {
+  const rt::Window* w = rt::Loaded(kLayoutWindow);
+  ++layoutSeen.created;
+  layoutSeen.loaded = w != nullptr;
+  layoutSeen.visible = w && IsWindowVisible(w->native().value);
+}
+
+int clicks = 0;
+void ButtonClicked() { ++clicks; }
+
+// The keys the created handler posts to the board, and what arrived.
+std::vector<WPARAM> keysToPost;
+std::vector<std::string> keyLog;
+
+rt::Window* KeysWindow() {
+  rt::Window* w = rt::Loaded(kEscClosesWindow);
+  return w ? w : rt::Loaded(kEscKeptWindow);
+}
+
+void KeysCreated() {
+  rt::Window* w = KeysWindow();
+  const HWND board = w->Find(L"board")->native().value;
+  for (WPARAM key : keysToPost) PostMessageW(board, WM_KEYDOWN, key, 1);
+  // Whatever the keys did, the window's loop ends after them.
+  PostMessageW(w->native().value, WM_CLOSE, 0, 0);
+}
+void KeysDestroying() { keyLog.push_back("closing"); }
+void BoardKeyPressed(int key, int modifiers) {
+  keyLog.push_back("key " + std::to_string(key) + " " + std::to_string(modifiers));
+}
+
+std::vector<std::pair<int, int>> feedback;
+void TargetFeedback(int first, int second) { feedback.emplace_back(first, second); }
+
+// ---- building a window from its template -----------------------------------
+
+class BuildingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { layoutSeen = {}; }
+};
+
+TEST_F(BuildingTest, EveryWindowedUnitSitsInItsParentAtItsRectangleWithItsVisibility) {
+  BuiltWindow w(kLayoutWindow);
+  ASSERT_TRUE(w);
+  for (const rt::UnitTemplate& t : kLayoutUnits) {
+    SCOPED_TRACE(std::string(t.name.begin(), t.name.end()));
+    const rt::Unit* unit = w->Find(t.name);
+    ASSERT_NE(unit, nullptr);
+    const rt::Kind kind = rt::KindOf(t.settings);
+    if (kind == rt::Kind::CommonDlg || kind == rt::Kind::TransLabel) {
+      EXPECT_FALSE(unit->native());
+      continue;
+    }
+    const HWND hwnd = unit->native().value;
+    ASSERT_TRUE(IsWindow(hwnd));
+    const HWND parent = t.parent.empty() ? w.hwnd() : w.unit(std::wstring(t.parent).c_str());
+    EXPECT_EQ(GetParent(hwnd), parent);
+    EXPECT_EQ(RectInParent(hwnd), t.rect);
+    EXPECT_EQ(HasVisibleStyle(hwnd), t.visible);
+  }
+}
+
+TEST_F(BuildingTest, EarlierRowsLieAboveLaterOnesAmongSiblings) {
+  BuiltWindow w(kLayoutWindow);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(ChildrenTopFirst(w.hwnd()),
+            UnitWindows(w, {L"label", L"bar", L"small board", L"big board"}));
+  EXPECT_EQ(ChildrenTopFirst(w.unit(L"bar")), UnitWindows(w, {L"second button", L"first button"}));
+}
+
+TEST_F(BuildingTest, TheWindowIsABorderlessUntitledTaskbarWindowCentredAtItsDesignSize) {
+  BuiltWindow w(kLayoutWindow);
+  ASSERT_TRUE(w);
+  const LONG_PTR style = GetWindowLongPtrW(w.hwnd(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & WS_CAPTION);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  EXPECT_TRUE(GetWindowLongPtrW(w.hwnd(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  EXPECT_EQ(GetWindowTextLengthW(w.hwnd()), 0);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(ScreenRect(w.hwnd()), (core::Rect{(sw - 300) / 2, (sh - 200) / 2, 300, 200}));
+}
+
+TEST_F(BuildingTest, TheCreatedHandlerRunsOnceWhileTheLoadedWindowIsStillHidden) {
+  BuiltWindow w(kLayoutWindow);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(layoutSeen.created, 1);
+  EXPECT_TRUE(layoutSeen.loaded);
+  EXPECT_FALSE(layoutSeen.visible);
+  EXPECT_FALSE(IsWindowVisible(w.hwnd()));
+}
+
+TEST_F(BuildingTest, ADestroyedWindowIsNoLongerLoaded) {
+  BuiltWindow w(kLayoutWindow);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(rt::Loaded(kLayoutWindow), &*w);
+  DestroyWindow(w.hwnd());
+  Pump();
+  EXPECT_EQ(rt::Loaded(kLayoutWindow), nullptr);
+}
+
+// ---- the capture window ------------------------------------------------------
+
+class CaptureWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { globals::SetUp(); }
+  static void TearDownTestSuite() { globals::CleanUp(); }
+
+  void SetUp() override {
+    expectedHotkeyId_ = 33001 + hotkeysIssued;
+    ctrlCWasFree_ = RegisterHotKey(nullptr, 1, MOD_CONTROL, 'C') != FALSE;
+    if (ctrlCWasFree_) UnregisterHotKey(nullptr, 1);
+    screenBefore_ = wt::ReadScreen();
+    window_.emplace(kCaptureWindow);
+    ++hotkeysIssued;
+  }
+
+  HWND unit(const wchar_t* name) const { return window_->unit(name); }
+
+  int expectedHotkeyId_ = 0;
+  bool ctrlCWasFree_ = false;
+  core::Image screenBefore_;
+  std::optional<BuiltWindow> window_;
+};
+
+TEST_F(CaptureWindowTest, CoversTheWholeScreenWithTheFrozenPicture) {
+  ASSERT_TRUE(*window_);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  const core::Rect screen{0, 0, sw, sh};
+  EXPECT_EQ(ScreenRect(window_->hwnd()), screen);
+  EXPECT_FALSE(IsWindowVisible(window_->hwnd()));  // showing it is left to the caller
+  EXPECT_EQ(RectInParent(unit(L"画板")), screen);
+  EXPECT_EQ(RectInParent(unit(L"画板1")), screen);
+  EXPECT_TRUE(HasVisibleStyle(unit(L"画板")));
+  EXPECT_FALSE(HasVisibleStyle(unit(L"画板1")));
+  EXPECT_FALSE(HasVisibleStyle(unit(L"图片框")));
+  EXPECT_EQ(wt::FirstDifference(画板().kept().image(), screenBefore_), "same");
+}
+
+TEST_F(CaptureWindowTest, UnitsStackInTableOrderWithTheButtonsInsideTheActionBar) {
+  ASSERT_TRUE(*window_);
+  EXPECT_EQ(ChildrenTopFirst(window_->hwnd()),
+            UnitWindows(*window_, {L"标签1", L"图片框", L"画板_副", L"画板1", L"画板"}));
+  const HWND bar = unit(L"图片框");
+  EXPECT_EQ(ChildrenTopFirst(bar), UnitWindows(*window_, {L"图形按钮_放弃", L"图形按钮_另存为",
+                                                          L"图形按钮_返回", L"图形按钮_确定"}));
+  const struct {
+    const wchar_t* name;
+    int left;
+  } kButtons[] = {{L"图形按钮_返回", 2}, {L"图形按钮_另存为", 22}, {L"图形按钮_放弃", 42}, {L"图形按钮_确定", 62}};
+  for (const auto& b : kButtons) {
+    EXPECT_EQ(GetParent(unit(b.name)), bar);
+    EXPECT_EQ(RectInParent(unit(b.name)), (core::Rect{b.left, 3, 20, 20}));
+  }
+}
+
+TEST_F(CaptureWindowTest, HoldsCtrlCWhileItExistsAndReleasesItWhenDestroyed) {
+  ASSERT_TRUE(*window_);
+  const int id = globals::copyHotkeyId;
+  if (ctrlCWasFree_) {
+    EXPECT_EQ(id, expectedHotkeyId_);
+    EXPECT_FALSE(RegisterHotKey(nullptr, 1, MOD_CONTROL, 'C')) << "the window holds it";
+  } else {
+    EXPECT_EQ(id, 0) << "another program holds Ctrl+C";
+  }
+  DestroyWindow(window_->hwnd());
+  Pump();
+  EXPECT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL, 'C'));
+  UnregisterHotKey(nullptr, 1);
+
+  // The runtime let go of it too: the next window's hotkey is watched.
+  feedback.clear();
+  BuiltWindow next(kHotkeyWindow);
+  ASSERT_TRUE(next);
+  ++hotkeysIssued;
+  const int nextId = rt::RegisterHotkey(next->native(), next->Find(L"target")->native(),
+                                        rt::kCtrl | rt::kShift, VK_F8);
+  ASSERT_NE(nextId, 0);
+  PostMessageW(next.hwnd(), WM_HOTKEY, static_cast<WPARAM>(nextId), 0);
+  Pump();
+  EXPECT_EQ(feedback, (std::vector<std::pair<int, int>>{{nextId, 0}}));
+  rt::UnregisterHotkey(next->native(), nextId);
+}
+
+// ---- picture buttons -----------------------------------------------------------
+
+class PicBtnTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clicks = 0;
+    ASSERT_TRUE(window_);
+    button_ = window_.unit(L"button");
+  }
+  void TearDown() override { ReleaseCapture(); }
+
+  void Send(UINT message, int x, int y) {
+    const WPARAM keys = message == WM_LBUTTONDOWN ? MK_LBUTTON : 0;
+    SendMessageW(button_, message, keys, MAKELPARAM(x, y));
+  }
+
+  // What the button shows now, once pending paints are done.
+  std::string ShownAgainst(const core::Image& picture) {
+    UpdateWindow(button_);
+    return wt::FirstDifference(wt::ReadWindow(button_), picture);
+  }
+
+  BuiltWindow window_{kButtonWindow};
+  HWND button_ = nullptr;
+};
+
+TEST_F(PicBtnTest, AReleaseOverTheButtonAfterAPressOnItIsOneClick) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<UINT, POINT>> messages;
+    int clicks;
+  } kCases[] = {
+      {"press and release", {{WM_LBUTTONDOWN, {5, 5}}, {WM_LBUTTONUP, {6, 6}}}, 1},
+      {"press, move off, release elsewhere",
+       {{WM_LBUTTONDOWN, {5, 5}}, {WM_MOUSEMOVE, {40, 30}}, {WM_LBUTTONUP, {40, 30}}},
+       0},
+      {"press, move off and back, release",
+       {{WM_LBUTTONDOWN, {5, 5}}, {WM_MOUSEMOVE, {-3, 5}}, {WM_MOUSEMOVE, {10, 10}}, {WM_LBUTTONUP, {10, 10}}},
+       1},
+      {"release without a press", {{WM_MOUSEMOVE, {5, 5}}, {WM_LBUTTONUP, {5, 5}}}, 0},
+      {"release just outside the far edge", {{WM_LBUTTONDOWN, {5, 5}}, {WM_LBUTTONUP, {20, 19}}}, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    clicks = 0;
+    for (const auto& [message, at] : c.messages) Send(message, at.x, at.y);
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_NE(GetCapture(), button_);  // the mouse is free again after the release
+  }
+}
+
+TEST_F(PicBtnTest, ShowsItsNormalHoverAndPressedPictures) {
+  const core::Image normal = Artwork(ARTWORK_OK_NORMAL);
+  const core::Image hover = Artwork(ARTWORK_OK_HOT);
+  const core::Image pressed = Artwork(ARTWORK_BACK_HOT);
+  ASSERT_FALSE(normal.empty() || hover.empty() || pressed.empty());
+  ASSERT_NE(wt::FirstDifference(normal, hover), "same");
+  ASSERT_NE(wt::FirstDifference(hover, pressed), "same");
+  ASSERT_NE(wt::FirstDifference(normal, pressed), "same");
+
+  window_.Show();
+  // Whatever the real pointer did while the window appeared, it is away now.
+  // The moves below are sent straight to the button, with no message pumped
+  // in between, so the system's own pointer cannot interfere.
+  SendMessageW(button_, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(ShownAgainst(normal), "same") << "with the pointer away";
+  Send(WM_MOUSEMOVE, 10, 10);
+  EXPECT_EQ(ShownAgainst(hover), "same") << "with the pointer over it";
+  Send(WM_LBUTTONDOWN, 10, 10);
+  EXPECT_EQ(ShownAgainst(pressed), "same") << "pressed";
+  Send(WM_MOUSEMOVE, 40, 30);
+  EXPECT_EQ(ShownAgainst(normal), "same") << "pressed with the pointer moved off";
+  Send(WM_MOUSEMOVE, 12, 12);
+  EXPECT_EQ(ShownAgainst(pressed), "same") << "pressed with the pointer back";
+  Send(WM_LBUTTONUP, 12, 12);
+  EXPECT_EQ(ShownAgainst(hover), "same") << "released over it";
+  SendMessageW(button_, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(ShownAgainst(normal), "same") << "after the pointer left";
+}
+
+// ---- the keyboard filter -------------------------------------------------------
+
+void HoldModifiers(bool shift, bool ctrl) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  keys[VK_LSHIFT] = shift ? 0x80 : 0;
+  keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+  keys[VK_LCONTROL] = ctrl ? 0x80 : 0;
+  keys[VK_MENU] = keys[VK_LMENU] = 0;
+  SetKeyboardState(keys);
+}
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    HoldModifiers(false, false);
+    Pump();
+  }
+};
+
+TEST_F(KeyboardTest, APlainEscClosesTheWindowAndEveryOtherKeyReachesTheBoard) {
+  enum Loop { kMainLoop, kModalLoop };
+  const struct {
+    const char* what;
+    const rt::WindowTemplate* window;
+    Loop loop;
+    bool shift, ctrl;
+    std::vector<WPARAM> keys;
+    std::vector<std::string> log;  // the window's loop always ends with a close request
+  } kCases[] = {
+      {"plain Esc, then Enter", &kEscClosesWindow, kMainLoop, false, false, {VK_ESCAPE, VK_RETURN},
+       {"closing"}},
+      {"plain Esc, then Enter, in a modal window", &kEscClosesWindow, kModalLoop, false, false,
+       {VK_ESCAPE, VK_RETURN}, {"closing"}},
+      {"Shift+Esc, then Enter", &kEscClosesWindow, kMainLoop, true, false, {VK_ESCAPE, VK_RETURN},
+       {"key 27 2", "key 13 2", "closing"}},
+      {"Ctrl+Esc", &kEscClosesWindow, kMainLoop, false, true, {VK_ESCAPE}, {"key 27 1", "closing"}},
+      {"plain Esc where Esc does not close, then Enter", &kEscKeptWindow, kMainLoop, false, false,
+       {VK_ESCAPE, VK_RETURN}, {"key 27 0", "key 13 0", "closing"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    keysToPost = c.keys;
+    keyLog.clear();
+    HoldModifiers(c.shift, c.ctrl);
+    if (c.loop == kModalLoop) {
+      rt::LoadModal(*c.window);  // returns once the window is gone
+    } else {
+      // The start window's way: built, then the runtime's loop until no window is left.
+      ASSERT_NE(rt::BuildWindow(*c.window), nullptr);
+      rt::RunMessageLoop();
+    }
+    HoldModifiers(false, false);
+    Pump();
+    EXPECT_EQ(keyLog, c.log);
+    EXPECT_EQ(rt::Loaded(*c.window), nullptr);
+  }
+}
+
+// ---- focus -----------------------------------------------------------------------
+
+// One shown window for all focus cases: under Wine every shown window takes
+// a while to go away, so the cases share it and each starts from the template.
+class FocusTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    window_ = new BuiltWindow(kFocusWindow);
+    if (*window_) window_->Show();
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(*window_);
+    for (const rt::UnitTemplate& t : kFocusUnits) unit(t.name).SetVisible(t.visible);
+    SetActiveWindow(window_->hwnd());
+    ASSERT_EQ(GetActiveWindow(), window_->hwnd());
+  }
+  static rt::Unit& unit(std::wstring_view name) { return *(*window_)->Find(name); }
+  static HWND hwnd(const wchar_t* name) { return window_->unit(name); }
+
+  static BuiltWindow* window_;
+};
+BuiltWindow* FocusTest::window_ = nullptr;
+
+TEST_F(FocusTest, HidingTheFocusedBoardHandsTheFocusToTheFirstBoardThatCanTakeIt) {
+  SetFocus(hwnd(L"second"));
+  ASSERT_EQ(GetFocus(), hwnd(L"second"));
+  unit(L"second").SetVisible(false);
+  EXPECT_EQ(GetFocus(), hwnd(L"first")) << "the plain board takes no focus, the hidden one cannot";
+}
+
+TEST_F(FocusTest, WithNoBoardLeftToTakeItTheFocusStaysWithTheWindow) {
+  SetFocus(hwnd(L"first"));
+  unit(L"second").SetVisible(false);
+  unit(L"first").SetVisible(false);
+  EXPECT_EQ(GetFocus(), window_->hwnd());
+}
+
+TEST_F(FocusTest, APressTakesTheFocusOnlyForABoardThatTakesIt) {
+  SetFocus(hwnd(L"first"));
+  SendMessageW(hwnd(L"plain"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  SendMessageW(hwnd(L"plain"), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(GetFocus(), hwnd(L"first"));
+  SendMessageW(hwnd(L"second"), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+  EXPECT_EQ(GetFocus(), hwnd(L"second"));
+  SendMessageW(hwnd(L"first"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  SendMessageW(hwnd(L"first"), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(GetFocus(), hwnd(L"first"));
+}
+
+TEST_F(FocusTest, TheWindowGivesTheFocusBackToTheBoardThatHeldItWhenItWasDeactivated) {
+  SetFocus(hwnd(L"second"));
+  SetActiveWindow(nullptr);
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  SetActiveWindow(window_->hwnd());
+  EXPECT_EQ(GetFocus(), hwnd(L"second")) << "not the first board in table order";
+
+  SetActiveWindow(nullptr);
+  unit(L"second").SetVisible(false);  // hidden while the window is inactive
+  SetActiveWindow(window_->hwnd());
+  EXPECT_EQ(GetFocus(), hwnd(L"first")) << "the board that held it can no longer hold it";
+}
+
+// ---- hotkeys ---------------------------------------------------------------------
+
+class HotkeyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    feedback.clear();
+    ASSERT_TRUE(window_);
+  }
+  int Register(int modifiers, int key) {
+    ++hotkeysIssued;
+    return rt::RegisterHotkey(window_->native(), window_->Find(L"target")->native(), modifiers, key);
+  }
+  void PostHotkey(int id) {
+    PostMessageW(window_.hwnd(), WM_HOTKEY, static_cast<WPARAM>(id), 0);
+    Pump();
+  }
+
+  BuiltWindow window_{kHotkeyWindow};
+};
+
+TEST_F(HotkeyTest, IdentifiersAreIssuedOneAfterAnotherFrom33001) {
+  const int expected = 33001 + hotkeysIssued;
+  const int first = Register(rt::kCtrl | rt::kShift, VK_F11);
+  const int second = Register(rt::kCtrl | rt::kShift, VK_F12);
+  EXPECT_EQ(first, expected);
+  EXPECT_EQ(second, first + 1);
+  EXPECT_TRUE(rt::UnregisterHotkey(window_->native(), first));
+  EXPECT_TRUE(rt::UnregisterHotkey(window_->native(), second));
+}
+
+TEST_F(HotkeyTest, ThePressesOfIssuedHotkeysReachTheTargetLabelUntilTheyAreUnregistered) {
+  const int first = Register(rt::kCtrl | rt::kShift, VK_F11);
+  const int second = Register(rt::kCtrl | rt::kShift, VK_F12);
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  PostHotkey(second);
+  PostHotkey(first);
+  EXPECT_EQ(feedback, (std::vector<std::pair<int, int>>{{second, 0}, {first, 0}}));
+
+  feedback.clear();
+  PostHotkey(5);
+  PostHotkey(second + 1);  // not issued yet
+  EXPECT_TRUE(feedback.empty());
+
+  rt::UnregisterHotkey(window_->native(), first);
+  rt::UnregisterHotkey(window_->native(), second);
+  PostHotkey(first);
+  PostHotkey(second);
+  EXPECT_TRUE(feedback.empty());
+}
+
+TEST_F(HotkeyTest, TheSystemHoldsTheRegisteredCombinationUntilItIsUnregistered) {
+  const struct {
+    int modifiers;
+    UINT systemModifiers;
+    int key;
+  } kCases[] = {
+      {rt::kCtrl, MOD_CONTROL, VK_F9},
+      {rt::kShift, MOD_SHIFT, VK_F9},
+      {rt::kAlt, MOD_ALT, VK_F9},
+      {rt::kCtrl | rt::kShift | rt::kAlt, MOD_CONTROL | MOD_SHIFT | MOD_ALT, VK_F10},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.modifiers);
+    const int id = Register(c.modifiers, c.key);
+    ASSERT_NE(id, 0);
+    EXPECT_FALSE(RegisterHotKey(nullptr, 1, c.systemModifiers, static_cast<UINT>(c.key)));
+    EXPECT_TRUE(rt::UnregisterHotkey(window_->native(), id));
+    EXPECT_TRUE(RegisterHotKey(nullptr, 1, c.systemModifiers, static_cast<UINT>(c.key)));
+    UnregisterHotKey(nullptr, 1);
+  }
+}
+
+// ---- drawing boards ------------------------------------------------------------
+
+class DrawPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(window_); }
+
+  rt::DrawPanel& source() { return window_->Get<rt::DrawPanel>(L"source"); }
+  rt::DrawPanel& target() { return window_->Get<rt::DrawPanel>(L"target"); }
+
+  // Picture bytes of a small numbered picture.
+  static core::PictureBytes Picture(int w, int h) { return core::MakePictureBytes(wt::Numbered(w, h)); }
+
+  BuiltWindow window_{kBoardWindow};
+};
+
+TEST_F(DrawPanelTest, ABackgroundPictureTilesFromTheTopLeftAndNoPictureLeavesTheColour) {
+  const core::Image picture = wt::Numbered(3, 2);
+  source().SetBackgroundPicture(core::MakePictureBytes(picture));
+  const core::Image& kept = source().kept().image();
+  ASSERT_EQ(kept.width, 40);
+  ASSERT_EQ(kept.height, 30);
+  core::Image tiled(40, 30, 0);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) tiled.row(y)[x] = picture.at(x % 3, y % 2);
+  }
+  EXPECT_EQ(wt::FirstDifference(kept, tiled), "same");
+
+  source().SetBackgroundPicture({});
+  EXPECT_EQ(wt::FirstDifference(source().kept().image(), core::Image(40, 30, kSourceBack)), "same");
+}
+
+TEST_F(DrawPanelTest, ClearingAfterARectangleRestoresTheBackgroundPicture) {
+  source().SetBackgroundPicture(Picture(7, 5));
+  const core::Image before = source().kept().image();
+  source().DrawRectangle(25, 20, 5, 4);
+  ASSERT_EQ(source().kept().image().at(5, 4), kRed);
+  ASSERT_EQ(source().kept().image().at(10, 10), kBlue);
+  source().Clear();
+  EXPECT_EQ(wt::FirstDifference(source().kept().image(), before), "same");
+}
+
+TEST_F(DrawPanelTest, CopyToPutsTheBoardOrAPartOfItIntoTheTargetsKeptImage) {
+  source().SetBackgroundPicture(Picture(7, 5));
+  const core::Image& from = source().kept().image();
+
+  source().CopyTo(target());
+  core::Image expected(60, 50, kTargetBack);
+  core::CopyPixels(from, from.bounds(), expected, 0, 0);
+  EXPECT_EQ(wt::FirstDifference(target().kept().image(), expected), "same");
+
+  source().CopyTo(target(), core::Rect{10, 5, 8, 6}, 45, 40);
+  core::CopyPixels(from, {10, 5, 8, 6}, expected, 45, 40);
+  EXPECT_EQ(wt::FirstDifference(target().kept().image(), expected), "same");
+}
+
+TEST_F(DrawPanelTest, GetPictureGivesThePictureBytesOfTheKeptImage) {
+  source().SetBackgroundPicture(Picture(7, 5));
+  source().DrawRectangle(3, 3, 12, 9);
+  const core::PictureBytes bytes = source().GetPicture();
+  EXPECT_EQ(bytes, core::MakePictureBytes(source().kept().image()));
+  const std::optional<core::Image> read = core::ReadPictureBytes(bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(wt::FirstDifference(*read, source().kept().image()), "same");
+}
+
+TEST_F(DrawPanelTest, ResizingKeepsTheOldContentAtTheTopLeftAndAtLeastOnePixel) {
+  source().DrawRectangle(30, 20, 40, 30);  // reaches the right and bottom edges
+  const core::Image before = source().kept().image();
+
+  source().SetWidth(55);
+  source().SetHeight(25);
+  core::Image expected(55, 25, kSourceBack);
+  core::CopyPixels(before, before.bounds(), expected, 0, 0);
+  EXPECT_EQ(wt::FirstDifference(source().kept().image(), expected), "same");
+  RECT client{};
+  GetClientRect(window_.unit(L"source"), &client);
+  EXPECT_EQ(client.right, 55);
+  EXPECT_EQ(client.bottom, 25);
+
+  source().SetWidth(0);
+  source().SetHeight(-4);
+  EXPECT_EQ(source().width(), 0);
+  EXPECT_EQ(source().height(), 0);
+  EXPECT_EQ(source().kept().width(), 1);
+  EXPECT_EQ(source().kept().height(), 1);
+  EXPECT_EQ(source().kept().image().at(0, 0), before.at(0, 0));
+}
+
+TEST_F(DrawPanelTest, TheScreenShowsTheKeptImageWhetherTheBoardWasDrawnHiddenOrShown) {
+  const auto screenMatches = [&](const wchar_t* board) {
+    return wt::FirstDifference(wt::ReadWindow(window_.unit(board)),
+                               window_->Get<rt::DrawPanel>(board).kept().image());
+  };
+  source().SetBackgroundPicture(Picture(7, 5));
+  source().DrawRectangle(25, 20, 5, 4);
+  source().CopyTo(target(), core::Rect{0, 0, 20, 20}, 30, 25);
+  window_.Show();
+  EXPECT_EQ(screenMatches(L"source"), "same") << "drawn while hidden";
+  EXPECT_EQ(screenMatches(L"target"), "same") << "copied to while hidden";
+
+  source().DrawRectangle(2, 2, 9, 7);
+  EXPECT_EQ(screenMatches(L"source"), "same") << "drawn while shown";
+  source().Clear();
+  EXPECT_EQ(screenMatches(L"source"), "same") << "cleared while shown";
+  source().CopyTo(target(), std::nullopt, 5, 5);
+  EXPECT_EQ(screenMatches(L"target"), "same") << "copied to while shown";
+}
+
+// ---- failure texts -------------------------------------------------------------
+
+TEST(FailureText, NamesTheFailureAfterTheRuntimesLead) {
+  const struct {
+    rt::Failure failure;
+    std::size_t bytes;
+    const wchar_t* text;
+  } kCases[] = {
+      {rt::Failure::StartWindow, 0, L"运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
+      {rt::Failure::TemplateData, 0, L"运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n"},
+      {rt::Failure::Memory, 1024, L"运行时出错!\r\n\r\n错误信息：分配 1024 字节内存失败!\r\n"},
+      {rt::Failure::Memory, 4294967296u, L"运行时出错!\r\n\r\n错误信息：分配 4294967296 字节内存失败!\r\n"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(rt::FailureText(c.failure, c.bytes), c.text);
+  }
+}
+
+// ---- the picture file ---------------------------------------------------------
+
+class PictureFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    folder_ = std::wstring(temp) + L"capture_picture_file_test\\";
+    RemoveFolder();
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+  }
+  void TearDown() override { RemoveFolder(); }
+
+  void RemoveFolder() {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder_ + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder_ + name;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          RemoveDirectoryW(path.c_str());
+        } else {
+          DeleteFileW(path.c_str());
+        }
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  static void Write(const std::wstring& path, const core::PictureBytes& bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
+  }
+
+  static std::optional<core::PictureBytes> Read(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    core::PictureBytes bytes(GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+  }
+
+  // The names of the temporary files a write may have left in the folder.
+  std::vector<std::wstring> TemporaryFiles() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder_ + L"cap*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.emplace_back(found.cFileName);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+  std::wstring folder_;
+  const core::PictureBytes picture_ = core::MakePictureBytes(wt::Numbered(5, 3));
+  const core::PictureBytes older_ = core::MakePictureBytes(wt::Numbered(30, 20));
+};
+
+TEST_F(PictureFileTest, WritesExactlyThePictureBytesToANewFile) {
+  const std::wstring path = folder_ + L"图片.jpg";
+  ASSERT_TRUE(WritePictureFile(path, picture_));
+  EXPECT_EQ(Read(path), picture_);
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(PictureFileTest, ReplacesALongerFileCompletely) {
+  const std::wstring path = folder_ + L"old.bmp";
+  Write(path, older_);
+  ASSERT_TRUE(WritePictureFile(path, picture_));
+  EXPECT_EQ(Read(path), picture_);
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(PictureFileTest, FailsInAMissingFolderAndCreatesNothing) {
+  const std::wstring missing = folder_ + L"missing";
+  EXPECT_FALSE(WritePictureFile(missing + L"\\picture.bmp", picture_));
+  EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(PictureFileTest, FailsOnAReadOnlyFileAndLeavesItAsItWas) {
+  const std::wstring path = folder_ + L"kept.bmp";
+  Write(path, older_);
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(WritePictureFile(path, picture_));
+  EXPECT_EQ(Read(path), older_);
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(PictureFileTest, FailsWhenTheTargetIsAFolderAndLeavesItAsItWas) {
+  const std::wstring path = folder_ + L"folder.bmp";
+  ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+  Write(path + L"\\inside", older_);
+  EXPECT_FALSE(WritePictureFile(path, picture_));
+  EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(Read(path + L"\\inside"), older_);
+  EXPECT_TRUE(TemporaryFiles().empty());
+  DeleteFileW((path + L"\\inside").c_str());
+}
+
+TEST_F(PictureFileTest, FailsOnAFileAnotherProgramHoldsOpenAndLeavesItAsItWas) {
+  const std::wstring path = folder_ + L"open.bmp";
+  Write(path, older_);
+  const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const bool written = WritePictureFile(path, picture_);
+  CloseHandle(held);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Read(path), older_);
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+TEST_F(PictureFileTest, EmptyBytesFailAndLeaveAnExistingFileAlone) {
+  const std::wstring path = folder_ + L"kept.bmp";
+  Write(path, older_);
+  EXPECT_FALSE(WritePictureFile(path, {}));
+  EXPECT_EQ(Read(path), older_);
+  EXPECT_FALSE(WritePictureFile(folder_ + L"new.bmp", {}));
+  EXPECT_EQ(GetFileAttributesW((folder_ + L"new.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(TemporaryFiles().empty());
+}
+
+}  // namespace
+
+void StartRuntimeForTests() {
+  rt::Start({&kCaptureWindow, &kNoticeWindow, &kLayoutWindow, &kButtonWindow, &kEscClosesWindow,
+             &kEscKeptWindow, &kFocusWindow, &kHotkeyWindow, &kBoardWindow});
+}
