@@ -1,0 +1,235 @@
+"""Ctrl+C: the selection goes to the clipboard as a bitmap in every state and
+stays there after the program ended; the notice reports the copy; a clipboard
+that another program keeps open makes the copy fail and leaves the clipboard
+as it was."""
+
+import re
+import subprocess
+import time
+import unittest
+
+from bed import Bed, Picture, work_dir
+
+GREEN = (0, 255, 0)
+NOTICE_SIZE = (800, 32)
+EARLIER_TEXT = "held before the copy 42"
+
+
+def expected_rectangle(start, last_move):
+    """(left, top, width, height) between the press and the last move."""
+    (x0, y0), (x1, y1) = start, last_move
+    return min(x0, x1), min(y0, y1), abs(x1 - x0), abs(y1 - y0)
+
+
+def with_outline(picture):
+    """The picture with the inside part of the 2-px rubber band: the pen is
+    centred on the outermost columns and rows, so inside the rectangle it
+    covers the first column and row and the last two."""
+    w, h = picture.width, picture.height
+    rgb = bytearray(picture.rgb)
+    for y in range(h):
+        for x in range(w):
+            if x in (0, w - 2, w - 1) or y in (0, h - 2, h - 1):
+                rgb[(y * w + x) * 3:(y * w + x) * 3 + 3] = bytes(GREEN)
+    return Picture(w, h, bytes(rgb))
+
+
+class ClipboardCase(unittest.TestCase):
+    SIZE = (1366, 768)
+
+    @classmethod
+    def setUpClass(cls):
+        cls.bed = Bed(*cls.SIZE).__enter__()
+        cls.notice = ((cls.bed.width - NOTICE_SIZE[0]) // 2,
+                      (cls.bed.height - NOTICE_SIZE[1]) // 2, *NOTICE_SIZE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.bed.close()
+
+    def setUp(self):
+        self.bed.reset()
+
+    # -- driving the program
+
+    def start(self):
+        """Starts the program and changes the real screen under it, so that
+        a copy of the live screen instead of the frozen one shows."""
+        proc = self.bed.start_capture()
+        window = self.bed.wait_for_window(proc)
+        self.bed.set_root(self.bed.picture.inverted())
+        return proc, window
+
+    def drag(self, start, moves, release=True):
+        bed = self.bed
+        bed.move(*start)
+        bed.press()
+        if not release:
+            self.addCleanup(bed.release)
+        for point in moves:
+            bed.move(*point)
+        if release:
+            bed.release()
+
+    def copy(self, window):
+        # Not --clearmodifiers: xdotool would lift a held mouse button with it.
+        self.bed.focus(window)
+        self.bed.xdotool("key", "ctrl+c")
+
+    def finish(self, proc, code):
+        """Waits for the end; checks the exit code and that the notice bar,
+        centred, replaced the capture window on the way."""
+        seen, notice_alone = set(), False
+        deadline = time.monotonic() + 90
+        while proc.running() and time.monotonic() < deadline:
+            shown = {w.geometry for w in self.bed.mapped_windows(proc)}
+            seen |= shown
+            notice_alone |= shown == {self.notice}
+            time.sleep(0.05)
+        self.assertEqual(self.bed.wait_exit(proc, 30), code, "exit code after Ctrl+C")
+        self.assertTrue(notice_alone, f"no moment with only the notice bar {self.notice} "
+                        f"shown; the program showed windows at {sorted(seen)}")
+
+    # -- reading the clipboard
+
+    def clipboard_picture(self):
+        """The clipboard's bitmap as wintool reads it (None if there is none)
+        and wintool's account of it."""
+        path = work_dir() / "clipboard.bmp"
+        path.unlink(missing_ok=True)
+        code, out = self.bed.wintool("clipboard-bmp", "Z:" + str(path))
+        if code != 0:
+            return None, out.strip()
+        return Picture.from_bmp(path.read_bytes()), out.strip()
+
+    def clipboard_text(self):
+        """The text the X side gets from the clipboard (Wine exports it)."""
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                env=self.bed.env_x(), capture_output=True, timeout=30)
+        return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+    def assert_picture(self, expected, got, what):
+        diff = expected.differences(got)
+        if diff is not None:
+            name = f"{self.id()}-{what}".replace(" ", "-")
+            shown = self.bed.save_png(got, name + "-got")
+            wanted = self.bed.save_png(expected, name + "-expected")
+            self.fail(f"{what}: {diff}; got {shown}, expected {wanted}")
+
+    def copied_selection(self, start, moves):
+        """Drags, releases, presses Ctrl+C; the clipboard picture after the end."""
+        proc, window = self.start()
+        self.drag(start, moves)
+        self.copy(window)
+        self.finish(proc, 0)
+        picture, info = self.clipboard_picture()
+        self.assertIsNotNone(picture, f"no bitmap on the clipboard after the end: {info}")
+        return picture
+
+    def button_face(self):
+        proc = self.bed.run_wine("reg.exe", "query", r"HKCU\Control Panel\Colors",
+                                 "/v", "ButtonFace", name="reg")
+        self.assertEqual(self.bed.wait_exit(proc), 0, proc.output())
+        found = re.search(r"ButtonFace\s+REG_SZ\s+(\d+) (\d+) (\d+)", proc.output())
+        self.assertIsNotNone(found, proc.output())
+        return tuple(int(v) for v in found.groups())
+
+    # -- the cases
+
+    def test_selected_rectangle_is_copied_and_outlives_the_program(self):
+        w, h = self.SIZE
+        drags = [  # press, moves (the last one ends the rectangle)
+            ("down right, odd width", (100, 60), [(300, 200), (401, 217)]),
+            ("up left", (900, 700), [(1000, 740), (650, 400), (613, 389)]),
+            ("up right, one row", (20, 500), [(200, 300), (333, 499)]),
+            ("to the far corner", (0, 0), [(700, 400), (w - 1, h - 1)]),
+        ]
+        for what, start, moves in drags:
+            with self.subTest(what):
+                self.bed.reset()
+                picture = self.copied_selection(start, moves)
+                x, y, cw, ch = expected_rectangle(start, moves[-1])
+                self.assert_picture(self.bed.picture.crop(x, y, cw, ch), picture, what)
+
+    def test_copy_and_save_of_one_selection_give_the_same_pixels(self):
+        start, moves = (1200, 80), [(1100, 300), (1077, 263)]
+        copied = self.copied_selection(start, moves)
+
+        desktop = self.bed.desktop_dir()
+        before = set(desktop.iterdir())
+        self.bed.reset()
+        proc, window = self.start()
+        self.drag(start, moves)
+        self.bed.focus(window)
+        self.bed.key("Return")
+        self.assertEqual(self.bed.wait_exit(proc, 90), 0, "exit code after Enter")
+        saved = sorted(set(desktop.iterdir()) - before)
+        self.assertEqual(len(saved), 1, f"Enter must save one file on the desktop: {saved}")
+        self.addCleanup(saved[0].unlink)
+        self.assert_picture(Picture.from_bmp(saved[0].read_bytes()), copied,
+                            "clipboard against the saved file")
+
+    def test_clipboard_held_by_another_program(self):
+        bed = self.bed
+        cases = [  # how long the other program keeps it open, exit code, copied
+            ("past the retries", 4000, 1, False),
+            ("briefly", 300, 0, True),
+        ]
+        start, moves = (500, 100), [(700, 300), (757, 331)]
+        x, y, cw, ch = expected_rectangle(start, moves[-1])
+        for what, hold_ms, code, copied in cases:
+            with self.subTest(what):
+                bed.reset()
+                self.assertEqual(bed.wintool("set-clipboard-text", EARLIER_TEXT)[0], 0)
+                self.assertEqual(self.clipboard_text(), EARLIER_TEXT,
+                                 "the earlier text is not readable from the X side")
+                proc, window = self.start()
+                self.drag(start, moves)
+                holder = bed.start_wintool("hold-clipboard", hold_ms)
+                self.wait_open(holder)
+                self.copy(window)
+                self.finish(proc, code)
+                self.assertEqual(bed.wait_exit(holder, 60), 0, holder.output())
+                picture, info = self.clipboard_picture()
+                if copied:
+                    self.assertIsNotNone(picture, f"no bitmap on the clipboard: {info}")
+                    self.assert_picture(bed.picture.crop(x, y, cw, ch), picture, what)
+                else:
+                    self.assertIsNone(picture, f"a failed copy left a bitmap: {info}")
+                    self.assertEqual(self.clipboard_text(), EARLIER_TEXT,
+                                     "a failed copy changed the clipboard's text")
+
+    def wait_open(self, holder):
+        # Polled closely: the brief hold must still be open when Ctrl+C arrives.
+        deadline = time.monotonic() + 60
+        while "open" not in holder.output():
+            self.assertTrue(holder.running() and time.monotonic() < deadline,
+                            f"the holder did not open the clipboard: {holder.output()!r}")
+            time.sleep(0.005)
+
+    def test_copy_before_any_drag_is_one_pixel_of_button_face(self):
+        colour = self.button_face()
+        proc, window = self.start()
+        self.copy(window)
+        self.finish(proc, 0)
+        picture, info = self.clipboard_picture()
+        self.assertIsNotNone(picture, f"no bitmap on the clipboard: {info}")
+        self.assert_picture(Picture(1, 1, bytes(colour)), picture, "before any drag")
+
+    def test_copy_during_a_drag_holds_the_inside_of_the_outline(self):
+        # The move inside the final rectangle drew an outline that the last
+        # move has to wipe out.
+        start, moves = (1000, 600), [(1200, 700), (980, 590), (871, 529)]
+        proc, window = self.start()
+        self.drag(start, moves, release=False)
+        self.copy(window)
+        self.finish(proc, 0)
+        picture, info = self.clipboard_picture()
+        self.assertIsNotNone(picture, f"no bitmap on the clipboard: {info}")
+        x, y, cw, ch = expected_rectangle(start, moves[-1])
+        self.assert_picture(with_outline(self.bed.picture.crop(x, y, cw, ch)), picture,
+                            "during a drag")
+
+
+if __name__ == "__main__":
+    unittest.main()
