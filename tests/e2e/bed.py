@@ -188,13 +188,14 @@ def test_picture(width, height):
 class Process:
     """A program started by the bed; stdout and stderr go to log files."""
 
-    def __init__(self, args, env, name):
+    def __init__(self, args, env, name, cwd=None):
         self.name = name
         self.out_path = new_log(name + ".out")
         self.err_path = new_log(name + ".err")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.popen = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL,
-                                          stdout=out, stderr=err, start_new_session=True)
+                                          stdout=out, stderr=err, start_new_session=True,
+                                          cwd=cwd)
         self.pid = self.popen.pid
 
     def output(self):
@@ -245,6 +246,25 @@ class XWindow:
     @property
     def geometry(self):
         return (self.x, self.y, self.width, self.height)
+
+
+@dataclass(frozen=True)
+class WatchEvent:
+    """One line of `xbed watch-opacity`: what happened to which window when.
+    `values` holds X Y W H PID for "map" and the opacity for "opacity"."""
+    ms: int
+    kind: str
+    id: str
+    values: tuple
+
+
+def watch_events(text):
+    events = []
+    for line in text.splitlines():
+        f = line.split()
+        if len(f) >= 3 and f[0].isdigit():
+            events.append(WatchEvent(int(f[0]), f[1], f[2], tuple(int(v) for v in f[3:])))
+    return events
 
 
 def real_home():
@@ -440,6 +460,24 @@ class Bed:
         subprocess.run(["xdotool", *map(str, args)], env=self.env_x(), check=True,
                        stdout=subprocess.DEVNULL, timeout=60)
 
+    def start_xbed(self, *args, name=None):
+        """Runs xbed in the background (for watch-opacity); a Process."""
+        tool = native_build() / "xbed"
+        if not tool.is_file():
+            raise FileNotFoundError(f"{tool} is missing: build the native tree first")
+        proc = Process([str(tool), *map(str, args)], self.env_x(),
+                       name or "xbed-" + str(args[0]))
+        self.processes.append(proc)
+        return proc
+
+    def watch_opacity(self, timeout=120):
+        """Starts `xbed watch-opacity`; returns once it listens. Its
+        watch_events(proc.output()) tell the windows' opacity changes."""
+        proc = self.start_xbed("watch-opacity", int(timeout * 1000))
+        if not proc.wait_output("ready", 30):
+            raise RuntimeError(f"xbed watch-opacity did not start: {proc.output()!r}")
+        return proc
+
     def screenshot(self):
         self._shots += 1
         path = work_dir() / f"shot-{self.width}x{self.height}-{self._shots}.ppm"
@@ -480,6 +518,21 @@ class Bed:
         pid = of.pid if isinstance(of, Process) else of
         return [w for w in self.windows() if w.viewable and not w.input_only
                 and (w.pid == pid if isinstance(pid, int) else w.name == pid)]
+
+    def wait_for_new_window(self, of, known, timeout=60):
+        """The first viewable window of `of` whose id is not in `known`."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = [w for w in self.mapped_windows(of) if w.id not in known]
+            if found:
+                return found[0]
+            if isinstance(of, Process) and not of.running():
+                raise AssertionError(f"{of.name} ended with {of.popen.returncode} "
+                                     "before it showed a new window")
+            if time.monotonic() > deadline:
+                raise AssertionError(f"no new window of {getattr(of, 'name', of)} "
+                                     f"within {timeout} s; it shows {self.mapped_windows(of)}")
+            time.sleep(0.1)
 
     def wait_for_window(self, of, timeout=60):
         deadline = time.monotonic() + timeout
@@ -535,16 +588,32 @@ class Bed:
         self.move(x, y)
         self.xdotool("click", "--repeat", 2, "--delay", 80, button)
 
+    def drag(self, points, release=True):
+        """Presses the left button at the first point, moves through the
+        others with the button down, and lets it go at the last one unless
+        `release` is false."""
+        self.move(*points[0])
+        self.press()
+        for x, y in points[1:]:
+            self.move(x, y)
+        if release:
+            self.release()
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", 40, text)
+
     # -- Wine side
 
-    def run_wine(self, exe, *args, name=None):
+    def run_wine(self, exe, *args, name=None, cwd=None):
         proc = Process([WINE, str(exe), *map(str, args)], self.env,
-                       name or Path(str(exe)).stem)
+                       name or Path(str(exe)).stem, cwd=cwd)
         self.processes.append(proc)
         return proc
 
-    def start_capture(self, exe=None, *args):
-        return self.run_wine(exe or program("capture.exe"), *args)
+    def start_capture(self, exe=None, *args, cwd=None):
+        """`cwd`: the Linux folder the program starts in (Wine's current
+        folder), by default the caller's."""
+        return self.run_wine(exe or program("capture.exe"), *args, cwd=cwd)
 
     def wait_exit(self, proc, timeout=60):
         code = proc.wait(timeout)

@@ -13,6 +13,16 @@
 //                           lay a window of one colour (magenta by default)
 //                           over that rectangle for MS milliseconds and take
 //                           it away again, so the windows under it get exposed
+//   xbed watch-opacity MS   follow the children of the root window for at
+//                           most MS milliseconds; print "ready" once
+//                           listening, then one line per event, each led by
+//                           the milliseconds since the start:
+//                             T map ID X Y W H PID
+//                             T unmap ID | T destroy ID
+//                             T opacity ID VALUE   (-1: property removed)
+//                           and "T end ID" when a window that had an opacity
+//                           is unmapped or destroyed, which ends the watch;
+//                           exit 1 on a timeout
 //
 // The display comes from $DISPLAY. Exit code 0 on success, 1 on a failure
 // with a message on stderr, 2 on wrong usage.
@@ -20,6 +30,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/select.h>
 
 #include <chrono>
 #include <cstdint>
@@ -276,9 +287,101 @@ void cover(char** args, const char* colour) {
   XSync(d.dpy, False);
 }
 
+// Watching: every child of the root window gets PropertyChangeMask as soon as
+// it is created, so that no opacity change of a new window is missed; its
+// current opacity is read right after, for a change made before that.
+void watchOpacity(int timeoutMs) {
+  Display_ d;
+  XSetErrorHandler(ignoreErrors);
+  const Atom opacityAtom = XInternAtom(d.dpy, "_NET_WM_WINDOW_OPACITY", False);
+  const auto start = std::chrono::steady_clock::now();
+  auto now = [&] {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start).count());
+  };
+  std::vector<Window> faded;  // windows that had an opacity
+  auto hadOpacity = [&](Window w) {
+    for (Window f : faded)
+      if (f == w) return true;
+    return false;
+  };
+  auto report = [&](Window w, long value) {
+    if (!hadOpacity(w)) faded.push_back(w);
+    std::printf("%ld opacity 0x%lx %ld\n", now(), w, value);
+  };
+  auto follow = [&](Window w) {
+    XSelectInput(d.dpy, w, PropertyChangeMask);
+    long value = cardinalProperty(d.dpy, w, "_NET_WM_WINDOW_OPACITY");
+    if (value >= 0) report(w, value);
+  };
+
+  XSelectInput(d.dpy, d.root(), SubstructureNotifyMask);
+  XSync(d.dpy, False);
+  Window rootRet, parent;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(d.dpy, d.root(), &rootRet, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) follow(children[i]);
+    if (children) XFree(children);
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+
+  const int fd = ConnectionNumber(d.dpy);
+  for (;;) {
+    while (XPending(d.dpy)) {
+      XEvent e;
+      XNextEvent(d.dpy, &e);
+      switch (e.type) {
+        case CreateNotify:
+          if (e.xcreatewindow.parent == d.root()) follow(e.xcreatewindow.window);
+          break;
+        case MapNotify: {
+          const Window w = e.xmap.window;
+          XWindowAttributes wa{};
+          if (!XGetWindowAttributes(d.dpy, w, &wa)) break;
+          std::printf("%ld map 0x%lx %d %d %d %d %ld\n", now(), w, wa.x, wa.y, wa.width,
+                      wa.height, cardinalProperty(d.dpy, w, "_NET_WM_PID"));
+          break;
+        }
+        case UnmapNotify:
+        case DestroyNotify: {
+          const Window w = e.type == UnmapNotify ? e.xunmap.window : e.xdestroywindow.window;
+          if (e.type == UnmapNotify && e.xunmap.event != d.root()) break;
+          if (e.type == DestroyNotify && e.xdestroywindow.event != d.root()) break;
+          std::printf("%ld %s 0x%lx\n", now(), e.type == UnmapNotify ? "unmap" : "destroy", w);
+          if (hadOpacity(w)) {
+            std::printf("%ld end 0x%lx\n", now(), w);
+            std::fflush(stdout);
+            return;
+          }
+          break;
+        }
+        case PropertyNotify:
+          if (e.xproperty.atom != opacityAtom) break;
+          report(e.xproperty.window, e.xproperty.state == PropertyDelete
+                                         ? -1
+                                         : cardinalProperty(d.dpy, e.xproperty.window,
+                                                            "_NET_WM_WINDOW_OPACITY"));
+          break;
+        default:
+          break;
+      }
+    }
+    std::fflush(stdout);
+    const long left = timeoutMs - now();
+    if (left <= 0) throw Failure("timeout");
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(fd, &fds);
+    timeval tv{left / 1000, (left % 1000) * 1000};
+    select(fd + 1, &fds, nullptr, nullptr, &tv);
+  }
+}
+
 int usage() {
   std::fputs("usage: xbed setroot FILE.ppm | shot OUT.ppm | windows |"
-             " cover X Y W H MS [RRGGBB]\n", stderr);
+             " cover X Y W H MS [RRGGBB] | watch-opacity MS\n", stderr);
   return 2;
 }
 
@@ -293,6 +396,7 @@ int main(int argc, char** argv) {
     else if (cmd == "windows" && argc == 2) listWindows();
     else if (cmd == "cover" && (argc == 7 || argc == 8))
       cover(argv + 2, argc == 8 ? argv[7] : "ff00ff");
+    else if (cmd == "watch-opacity" && argc == 3) watchOpacity(std::atoi(argv[2]));
     else return usage();
   } catch (const Failure& e) {
     std::fprintf(stderr, "xbed %s: %s\n", argv[1], e.what());
