@@ -319,6 +319,28 @@ TEST_F(CaptureWindowTest, UnitsStackInTableOrderWithTheButtonsInsideTheActionBar
   }
 }
 
+TEST_F(CaptureWindowTest, ShowsTheCrossHairOverThePictureAndTheArrowOverTheActionBar) {
+  ASSERT_TRUE(*window_);
+  const HCURSOR cross = LoadCursorW(nullptr, IDC_CROSS);
+  const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  const struct {
+    HWND under;
+    HCURSOR expected;
+  } kCases[] = {
+      {unit(L"画板"), cross},
+      {window_->hwnd(), cross},  // client area no unit covers
+      {unit(L"画板1"), arrow},
+      {unit(L"图片框"), arrow},
+      {unit(L"图形按钮_确定"), arrow},
+  };
+  for (const auto& c : kCases) {
+    SetCursor(nullptr);
+    SendMessageW(c.under, WM_SETCURSOR, reinterpret_cast<WPARAM>(c.under),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), c.expected) << "under the unit of window " << c.under;
+  }
+}
+
 TEST_F(CaptureWindowTest, HoldsCtrlCWhileItExistsAndReleasesItWhenDestroyed) {
   ASSERT_TRUE(*window_);
   const int id = globals::copyHotkeyId;
