@@ -519,7 +519,7 @@ class Bed:
         return [w for w in self.windows() if w.viewable and not w.input_only
                 and (w.pid == pid if isinstance(pid, int) else w.name == pid)]
 
-    def wait_for_new_window(self, of, known, timeout=60):
+    def wait_for_new_window(self, of, known=frozenset(), timeout=60):
         """The first viewable window of `of` whose id is not in `known`."""
         deadline = time.monotonic() + timeout
         while True:
@@ -535,18 +535,7 @@ class Bed:
             time.sleep(0.1)
 
     def wait_for_window(self, of, timeout=60):
-        deadline = time.monotonic() + timeout
-        while True:
-            found = self.mapped_windows(of)
-            if found:
-                return found[0]
-            if isinstance(of, Process) and not of.running():
-                raise AssertionError(f"{of.name} ended with {of.popen.returncode} "
-                                     "before it showed a window")
-            if time.monotonic() > deadline:
-                raise AssertionError(f"no window of {getattr(of, 'name', of)} "
-                                     f"within {timeout} s")
-            time.sleep(0.1)
+        return self.wait_for_new_window(of, timeout=timeout)
 
     def property(self, window, name):
         """xprop's account of one property, or None when it is not set."""
