@@ -73,7 +73,7 @@ const rt::WindowTemplate kCaptureWindow{
     .bindings = kBindings,
 };
 
-rt::Window& CaptureWindow() { return *rt::Loaded(kCaptureWindow); }
+rt::Window& CaptureWindow() { return rt::LoadedWindow(kCaptureWindow); }
 rt::Label& 标签1() { return CaptureWindow().Get<rt::Label>(L"标签1"); }
 rt::PicBox& 图片框() { return CaptureWindow().Get<rt::PicBox>(L"图片框"); }
 rt::CommonDlg& 通用对话框() { return CaptureWindow().Get<rt::CommonDlg>(L"通用对话框"); }

@@ -16,3 +16,7 @@ rt::DrawPanel& 画板();
 // Handlers of the window itself.
 void CaptureWindowCreated();
 void CaptureWindowDestroying();
+
+// Gives Ctrl+C back to the system: once the notice shows, the capture is over
+// and nothing may change its outcome. Safe to call more than once.
+void ReleaseCopyHotkey();

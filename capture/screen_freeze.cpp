@@ -1,5 +1,5 @@
 // The capture window's created and about-to-be-destroyed handlers: cover the
-// screen with its frozen picture, and hold Ctrl+C while the window exists.
+// screen with its frozen picture, and hold Ctrl+C while the capture lasts.
 #include "capture/capture_window.h"
 #include "shell/globals.h"
 
@@ -40,6 +40,10 @@ void CaptureWindowCreated() {
   globals::copyHotkeyId = rt::RegisterHotkey(windowHandle, targetHandle, kCtrlModifier, kKeyC);
 }
 
-void CaptureWindowDestroying() {
+void ReleaseCopyHotkey() {
+  if (globals::copyHotkeyId == 0) return;
   rt::UnregisterHotkey(CaptureWindow().native(), globals::copyHotkeyId);
+  globals::copyHotkeyId = 0;
 }
+
+void CaptureWindowDestroying() { ReleaseCopyHotkey(); }

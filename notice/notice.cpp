@@ -1,5 +1,7 @@
 // ShowNotice and the notice window's handlers: the caption, then a fade of 78
 // ticks (opacity 255, 253, ... 101) after which the program ends.
+#include <iterator>
+
 #include "capture/capture_window.h"
 #include "notice/notice_window.h"
 #include "shell/globals.h"
@@ -7,23 +9,20 @@
 namespace {
 
 struct NoticeText {
-  NoticeOutcome outcome;
   const wchar_t* lead;  // the saved path follows it
   int exitCode;
 };
 
+// One row per outcome, in the order of NoticeOutcome.
 constexpr NoticeText kNoticeTexts[] = {
-    {NoticeOutcome::Stored, L"     图片储存路径：", 0},
-    {NoticeOutcome::SaveFailed, L"     图片保存失败：", 1},
-    {NoticeOutcome::CopyFailed, L"     复制到剪贴板失败", 1},
+    /* Stored */ {L"     图片储存路径：", 0},
+    /* SaveFailed */ {L"     图片保存失败：", 1},
+    /* CopyFailed */ {L"     复制到剪贴板失败", 1},
 };
+static_assert(std::size(kNoticeTexts) == static_cast<std::size_t>(NoticeOutcome::Count),
+              "one notice text per outcome");
 
-const NoticeText& TextOf(NoticeOutcome outcome) {
-  for (const NoticeText& t : kNoticeTexts) {
-    if (t.outcome == outcome) return t;
-  }
-  return kNoticeTexts[0];
-}
+const NoticeText& TextOf(NoticeOutcome outcome) { return kNoticeTexts[static_cast<int>(outcome)]; }
 
 // What the last notice reported; its end of the program uses the matching exit code.
 NoticeOutcome lastOutcome = NoticeOutcome::Stored;
@@ -40,10 +39,17 @@ void ShowNotice(std::wstring_view text, NoticeOutcome outcome) {
   画板().SetVisible(false);
   画板1().SetVisible(false);
   图片框().SetVisible(false);
-  CaptureWindow().SetVisible(false);  // hidden, not destroyed: the copy hotkey stays
+  CaptureWindow().SetVisible(false);
+  ReleaseCopyHotkey();
   globals::savedPath = std::wstring(text);
   lastOutcome = outcome;
   rt::LoadModal(kNoticeWindow);
+}
+
+void ShowNoticeThenEnd(std::wstring_view text, NoticeOutcome outcome) {
+  ShowNotice(text, outcome);
+  // The notice window was closed before its timer ended the program.
+  rt::EndProgram(ExitCodeOf(outcome));
 }
 
 void NoticeWindowCreated() {

@@ -39,6 +39,6 @@ const rt::WindowTemplate kNoticeWindow{
     .bindings = kBindings,
 };
 
-rt::Window& NoticeWindow() { return *rt::Loaded(kNoticeWindow); }
+rt::Window& NoticeWindow() { return rt::LoadedWindow(kNoticeWindow); }
 rt::PicBox& 图片框1() { return NoticeWindow().Get<rt::PicBox>(L"图片框1"); }
 rt::TransLabel& 透明标签1() { return NoticeWindow().Get<rt::TransLabel>(L"透明标签1"); }

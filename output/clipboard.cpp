@@ -77,9 +77,6 @@ void CopySelectionToClipboard(int, int) {
     const core::PictureBytes picture = CutOutSelection();
     return SetClipboardPicture(picture, CaptureWindow().native());
   }();
-  if (copied) {
-    ShowNotice(kClipboardMessage, NoticeOutcome::Stored);
-  } else {
-    ShowNotice(L"", NoticeOutcome::CopyFailed);
-  }
+  const NoticeOutcome outcome = copied ? NoticeOutcome::Stored : NoticeOutcome::CopyFailed;
+  ShowNoticeThenEnd(copied ? kClipboardMessage : L"", outcome);
 }

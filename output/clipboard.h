@@ -7,8 +7,8 @@
 struct HBITMAP__;
 
 // The copy hotkey's handler (feedback event of 标签1): the selection goes to
-// the clipboard as a bitmap, and the notice reports it.
-void CopySelectionToClipboard(int hotkeyId, int unused);
+// the clipboard as a bitmap, the notice reports it and the program ends.
+[[noreturn]] void CopySelectionToClipboard(int hotkeyId, int unused);
 
 // Puts the picture on the clipboard in the bitmap format, replacing all
 // earlier content; `owner` is the window the clipboard is opened with. True

@@ -11,7 +11,5 @@ void SaveSelectionToFile(std::wstring_view path) {
     return WritePictureFile(path, picture);
   }();
   const NoticeOutcome outcome = stored ? NoticeOutcome::Stored : NoticeOutcome::SaveFailed;
-  ShowNotice(path, outcome);
-  // The notice window was closed before its timer ended the program.
-  rt::EndProgram(ExitCodeOf(outcome));
+  ShowNoticeThenEnd(path, outcome);
 }

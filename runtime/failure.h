@@ -10,6 +10,8 @@ enum class Failure {
   TemplateData,  // the window templates cannot be read
   StartWindow,   // the start window cannot be built
   Memory,        // memory for a text, a byte sequence or a record cannot be had
+  UnitAccess,    // a window that is not loaded, or a unit missing or of another kind
+  Count          // not a failure: how many there are, for the table of their texts
 };
 
 constexpr int kFailureExitCode = -1;

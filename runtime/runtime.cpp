@@ -235,6 +235,12 @@ Window* Loaded(const WindowTemplate& t) {
   return nullptr;
 }
 
+Window& LoadedWindow(const WindowTemplate& t) {
+  Window* w = Loaded(t);
+  if (!w) FailRuntime(Failure::UnitAccess);
+  return *w;
+}
+
 void LoadModal(const WindowTemplate& t) {
   if (Window* open = Loaded(t)) {
     const HWND hwnd = open->native().value;

@@ -30,6 +30,8 @@ void LoadModal(const WindowTemplate& t);
 
 // The loaded window built from this template, if any.
 Window* Loaded(const WindowTemplate& t);
+// The loaded window built from this template; a runtime failure when there is none.
+Window& LoadedWindow(const WindowTemplate& t);
 
 // Dispatches events until no loaded window is left.
 void RunMessageLoop();

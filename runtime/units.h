@@ -193,4 +193,16 @@ class CommonDlg : public Unit {
   std::wstring initialFolder_;
 };
 
+// The kind of each unit class, so that a unit reached by name can be checked
+// before it is used as that class.
+template <class T>
+inline constexpr Kind kKindOfUnit = T::kind_not_defined;
+template <> inline constexpr Kind kKindOfUnit<DrawPanel> = Kind::DrawPanel;
+template <> inline constexpr Kind kKindOfUnit<PicBox> = Kind::PicBox;
+template <> inline constexpr Kind kKindOfUnit<PicBtn> = Kind::PicBtn;
+template <> inline constexpr Kind kKindOfUnit<Label> = Kind::Label;
+template <> inline constexpr Kind kKindOfUnit<TransLabel> = Kind::TransLabel;
+template <> inline constexpr Kind kKindOfUnit<Timer> = Kind::Timer;
+template <> inline constexpr Kind kKindOfUnit<CommonDlg> = Kind::CommonDlg;
+
 }  // namespace rt

@@ -234,11 +234,14 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
       return 0;
     case WM_NCDESTROY: {
       auto& loaded = LoadedWindows();
-      loaded.erase(std::remove(loaded.begin(), loaded.end(), this), loaded.end());
+      const auto kept = std::remove(loaded.begin(), loaded.end(), this);
+      const bool wasLoaded = kept != loaded.end();
+      loaded.erase(kept, loaded.end());
       hwnd_ = nullptr;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       RetireWindow(this);
-      if (loaded.empty()) PostQuitMessage(0);
+      // A window whose build failed was never loaded: its end ends no loop.
+      if (wasLoaded && loaded.empty()) PostQuitMessage(0);
       return 0;
     }
     default:

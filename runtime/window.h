@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/failure.h"
 #include "runtime/templates.h"
 #include "runtime/units.h"
 
@@ -19,11 +20,13 @@ class Window {
   const WindowTemplate& source() const { return template_; }
 
   Unit* Find(std::wstring_view name) const;
-  // The unit of that name and kind. Templates are checked when the runtime
-  // starts, so a missing unit is a fault of the program itself.
+  // The unit of that name and kind. A missing unit or one of another kind is
+  // a fault of the program itself, reported as a runtime failure.
   template <class T>
   T& Get(std::wstring_view name) const {
-    return static_cast<T&>(*Find(name));
+    Unit* unit = Find(name);
+    if (!unit || unit->kind() != kKindOfUnit<T>) FailRuntime(Failure::UnitAccess);
+    return static_cast<T&>(*unit);
   }
 
   int left() const;

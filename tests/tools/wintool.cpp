@@ -22,6 +22,10 @@
 //   wintool hold-clipboard MS           open the clipboard, print "open",
 //                                       keep it open MS milliseconds
 //   wintool set-clipboard-text TEXT     put TEXT on the clipboard as text
+//   wintool text-window TEXT SECONDS    show a window with an edit field that
+//                                       holds TEXT, all of it selected and
+//                                       focused (Ctrl+C there copies it),
+//                                       print "shown", end after SECONDS
 //
 // Build: x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2
 //        wintool.cpp -o wintool.exe -luser32 -lgdi32 -lshell32 -lole32
@@ -337,10 +341,31 @@ int setClipboardText(const std::wstring& text) {
   return ok ? 0 : 1;
 }
 
+int textWindow(const std::wstring& text, int seconds) {
+  // The edit field is the top-level window itself, so the window's focus is the field's.
+  HWND edit = CreateWindowExW(0, L"EDIT", text.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE | ES_AUTOHSCROLL,
+                              20, 20, 360, 80, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!edit) {
+    say(L"refused");
+    return 1;
+  }
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SetTimer(nullptr, 0, static_cast<UINT>(seconds) * 1000, nullptr);
+  say(L"shown");
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != WM_TIMER) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  DestroyWindow(edit);
+  return 0;
+}
+
 int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
-      L"set-clipboard-text TEXT");
+      L"set-clipboard-text TEXT | text-window TEXT SECONDS");
   return 64;
 }
 
@@ -359,5 +384,6 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"clipboard-bmp" && argc == 3) return clipboardBmp(argv[2]);
   if (cmd == L"hold-clipboard" && argc == 3) return holdClipboard(number(argv[2]));
   if (cmd == L"set-clipboard-text" && argc == 3) return setClipboardText(argv[2]);
+  if (cmd == L"text-window" && argc == 4) return textWindow(argv[2], number(argv[3]));
   return usage();
 }
