@@ -16,8 +16,14 @@ add_core_library(capture_core)
 
 add_library(capture_runtime STATIC
   runtime/failure.cpp
+  runtime/hotkeys.cpp
+  runtime/loop.cpp
   runtime/memory.cpp
-  runtime/runtime.cpp
+  runtime/painting.cpp
+  runtime/program.cpp
+  runtime/screen.cpp
+  runtime/special_folders.cpp
+  runtime/template_check.cpp
   runtime/units.cpp
   runtime/window.cpp)
 target_link_libraries(capture_runtime PUBLIC capture_core user32 gdi32 shell32 comdlg32 ole32 oleaut32 uuid)

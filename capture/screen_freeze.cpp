@@ -4,7 +4,6 @@
 #include "shell/globals.h"
 
 namespace {
-constexpr int kCtrlModifier = 1;
 constexpr int kKeyC = 0x43;
 }  // namespace
 
@@ -37,12 +36,12 @@ void CaptureWindowCreated() {
 
   const rt::NativeHandle windowHandle = window.native();
   const rt::NativeHandle targetHandle = 标签1().native();
-  globals::copyHotkeyId = rt::RegisterHotkey(windowHandle, targetHandle, kCtrlModifier, kKeyC);
+  globals::copyHotkeyId = rt::RegisterFeedbackHotkey(windowHandle, targetHandle, rt::kCtrl, kKeyC);
 }
 
 void ReleaseCopyHotkey() {
   if (globals::copyHotkeyId == 0) return;
-  rt::UnregisterHotkey(CaptureWindow().native(), globals::copyHotkeyId);
+  rt::UnregisterFeedbackHotkey(CaptureWindow().native(), globals::copyHotkeyId);
   globals::copyHotkeyId = 0;
 }
 

@@ -42,7 +42,7 @@ Rect CopyPixels(const Image& source, Rect area, Image& target, int toX, int toY)
   return clipped;
 }
 
-void FillRect(Image& image, Rect area, Pixel colour) {
+void FillPixels(Image& image, Rect area, Pixel colour) {
   const Rect r = Intersect(area, image.bounds());
   for (int y = 0; y < r.height; ++y) {
     Pixel* p = image.row(r.top + y) + r.left;

@@ -55,6 +55,6 @@ struct Image {
 // images to `to` in the target; pixels outside either image are skipped.
 // Returns the target rectangle that was written.
 Rect CopyPixels(const Image& source, Rect area, Image& target, int toX, int toY);
-void FillRect(Image& image, Rect area, Pixel colour);
+void FillPixels(Image& image, Rect area, Pixel colour);
 
 }  // namespace core

@@ -77,7 +77,7 @@ void KeptImage::Clear() {
     if (backdrop_) {
       CopyPixels(*backdrop_, r, image_, r.left, r.top);
     } else {
-      FillRect(image_, r, backgroundColour_);
+      FillPixels(image_, r, backgroundColour_);
     }
     AddRect(damage_, r);
   }
@@ -99,7 +99,7 @@ void KeptImage::DrawRectangle(int x1, int y1, int x2, int y2, const Pen& pen,
 
   if (!brush.hollow) {
     const Rect inside{left, top, right - left, bottom - top};
-    FillRect(image_, inside, brush.colour);
+    FillPixels(image_, inside, brush.colour);
     Touch(inside);
   }
 
@@ -118,7 +118,7 @@ void KeptImage::DrawRectangle(int x1, int y1, int x2, int y2, const Pen& pen,
       {farX - before, top - before, w, spanH},   // right edge
   };
   for (const Rect& band : bands) {
-    FillRect(image_, band, pen.colour);
+    FillPixels(image_, band, pen.colour);
     Touch(band);
   }
 }

@@ -2,7 +2,7 @@
 // One small move-only owner per release call, chosen by the call that acquired
 // the handle.
 #include <windows.h>
-#include <objidl.h>
+#include <ole2.h>
 
 #include <utility>
 
@@ -114,6 +114,20 @@ class ComRef {
 
  private:
   T* p_ = nullptr;
+};
+
+// OLE on this thread, from a successful OleInitialize to its OleUninitialize.
+class OleSession {
+ public:
+  OleSession() : started_(SUCCEEDED(OleInitialize(nullptr))) {}
+  ~OleSession() {
+    if (started_) OleUninitialize();
+  }
+  OleSession(const OleSession&) = delete;
+  OleSession& operator=(const OleSession&) = delete;
+
+ private:
+  bool started_;
 };
 
 }  // namespace rt

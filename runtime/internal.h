@@ -24,6 +24,7 @@ bool Ending();
 
 // The windows that are loaded now, oldest first.
 std::vector<Window*>& LoadedWindows();
+bool IsLoaded(const Window* window);
 
 // Ctrl 1, Shift 2, Alt 4, as held now.
 int ModifierState();
@@ -45,11 +46,17 @@ void PaintImage(HDC dc, const core::Image& image, core::Rect area);
 // Lets the hotkey watch see a message of a watched window first.
 void WatchHotkeyMessage(HWND hwnd, UINT message, WPARAM wParam);
 
-void AttachWindow(Window& window, HWND hwnd);
-void AttachUnit(Unit& unit, HWND hwnd);
+void Attach(Window& window, HWND hwnd);
+void Attach(Unit& unit, HWND hwnd);
 void DetachUnit(Unit& unit);
 // Takes a destroyed window; it is deleted once no message of it is being handled.
 void RetireWindow(Window* window);
+// Deletes the retired windows: called between two messages.
+void DeleteRetiredWindows();
+
+// Names are unique, parents and bound units exist, every handler fits its
+// event and the unit that raises it, and the window has a size.
+bool TemplateIsSound(const WindowTemplate& t);
 
 LRESULT CALLBACK UnitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,66 +1,8 @@
 #pragma once
-// The program's window-and-component runtime: start, windows from templates,
-// the message loop, modal loads, the end of the program, and the services the
-// handlers call (screen, special folders, hotkeys, transparency).
-#include <initializer_list>
-#include <string>
-
-#include "core/picture_bytes.h"
+// The program's window-and-component runtime: what the program's code calls.
+#include "runtime/hotkeys.h"
+#include "runtime/program.h"
+#include "runtime/screen.h"
+#include "runtime/special_folders.h"
 #include "runtime/templates.h"
 #include "runtime/window.h"
-
-namespace rt {
-
-// Starts the runtime: OLE on this thread, the window classes, and a check of
-// every template the program will load. A bad template is a runtime failure.
-void Start(std::initializer_list<const WindowTemplate*> templates);
-
-// The routine that runs exactly once when the program ends, either way,
-// after all windows are gone.
-void RegisterEndRoutine(void (*routine)());
-
-// Builds the start window, runs its created handler, shows it and returns.
-// A window that cannot be built is a runtime failure.
-Window& LoadStartWindow(const WindowTemplate& t);
-
-// Loads a window modally: builds and shows it, disables the other windows and
-// runs its own message loop until it is destroyed. When the window is already
-// loaded it is brought to the front and the call returns at once.
-void LoadModal(const WindowTemplate& t);
-
-// The loaded window built from this template, if any.
-Window* Loaded(const WindowTemplate& t);
-// The loaded window built from this template; a runtime failure when there is none.
-Window& LoadedWindow(const WindowTemplate& t);
-
-// Dispatches events until no loaded window is left.
-void RunMessageLoop();
-
-// Destroys every window without running any handler, runs the end routine,
-// releases OLE and ends the process.
-[[noreturn]] void EndProgram(int exitCode);
-
-// The program entry's frame: runs `entry` and ends the program with its result.
-[[noreturn]] void RunProgram(int (*entry)());
-
-int ScreenWidth();
-int ScreenHeight();
-// The whole primary screen as picture bytes, pointer not drawn; empty when the
-// picture cannot be made.
-core::PictureBytes ScreenSnapshot();
-
-constexpr int kDesktopFolder = 3;
-// The folder's path ending in a backslash, or empty when the lookup fails.
-std::wstring SpecialFolder(int kind);
-
-// Registers a system-wide hotkey for `window`; presses are delivered to the
-// feedback event of the Label `target`. Returns the identifier (33001 first)
-// or 0 when the system refuses.
-int RegisterHotkey(NativeHandle window, NativeHandle target, int modifierCode, int keyCode);
-bool UnregisterHotkey(NativeHandle window, int identifier);
-
-// Draws the window with a constant opacity from 0 (invisible) to 255; values
-// outside that range count as 255.
-void SetWindowTransparency(NativeHandle window, int opacity);
-
-}  // namespace rt

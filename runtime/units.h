@@ -80,7 +80,7 @@ class Unit {
   std::array<std::optional<Handler>, kEventCount> handlers_{};
 
   friend class Window;
-  friend void AttachUnit(Unit& unit, HWND__* hwnd);
+  friend void Attach(Unit& unit, HWND__* hwnd);
   friend void DetachUnit(Unit& unit);
 };
 

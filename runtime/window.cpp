@@ -66,20 +66,8 @@ bool Window::Build() {
     units_[i]->parent_ = Find(template_.units[i].parent);
   }
 
-  // Parents first: a unit's system window lives inside its parent's.
-  auto create = [&](auto& self, Unit& u) -> bool {
-    if (u.hwnd_ || !u.hasSystemWindow()) return true;
-    Unit* parent = u.parent_;
-    while (parent && !parent->hasSystemWindow()) parent = parent->parent_;
-    if (parent && !self(self, *parent)) return false;
-    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (u.visible_ ? WS_VISIBLE : 0);
-    CreateWindowExW(0, kUnitClass, L"", style, u.rect_.left, u.rect_.top, u.rect_.width,
-                    u.rect_.height, parent ? parent->hwnd_ : hwnd_, nullptr,
-                    GetModuleHandleW(nullptr), &u);
-    return u.hwnd_ != nullptr;
-  };
   for (auto& u : units_) {
-    if (!create(create, *u)) return false;
+    if (!CreateSystemWindow(*u)) return false;
   }
   // Earlier rows lie above later ones: pushing each to the bottom in table
   // order leaves the last row lowest.
@@ -94,6 +82,19 @@ bool Window::Build() {
     slots[static_cast<int>(b.event)] = b.handler;
   }
   return true;
+}
+
+// Parents first: a unit's system window lives inside its parent's.
+bool Window::CreateSystemWindow(Unit& u) {
+  if (u.hwnd_ || !u.hasSystemWindow()) return true;
+  Unit* parent = u.parent_;
+  while (parent && !parent->hasSystemWindow()) parent = parent->parent_;
+  if (parent && !CreateSystemWindow(*parent)) return false;
+  const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (u.visible_ ? WS_VISIBLE : 0);
+  CreateWindowExW(0, kUnitClass, L"", style, u.rect_.left, u.rect_.top, u.rect_.width,
+                  u.rect_.height, parent ? parent->hwnd_ : hwnd_, nullptr,
+                  GetModuleHandleW(nullptr), &u);
+  return u.hwnd_ != nullptr;
 }
 
 Window* BuildWindow(const WindowTemplate& t) {
@@ -113,26 +114,15 @@ Window* BuildWindow(const WindowTemplate& t) {
   return w;
 }
 
-int Window::left() const {
+core::Rect Window::ScreenRect() const {
   RECT r;
   GetWindowRect(hwnd_, &r);
-  return r.left;
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
-int Window::top() const {
-  RECT r;
-  GetWindowRect(hwnd_, &r);
-  return r.top;
-}
-int Window::width() const {
-  RECT r;
-  GetWindowRect(hwnd_, &r);
-  return r.right - r.left;
-}
-int Window::height() const {
-  RECT r;
-  GetWindowRect(hwnd_, &r);
-  return r.bottom - r.top;
-}
+int Window::left() const { return ScreenRect().left; }
+int Window::top() const { return ScreenRect().top; }
+int Window::width() const { return ScreenRect().width; }
+int Window::height() const { return ScreenRect().height; }
 void Window::SetLeft(int left) {
   SetWindowPos(hwnd_, nullptr, left, top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -250,24 +240,29 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// The object a system window was created for, stored with it on creation.
+template <class Owner>
+Owner* OwnerOf(HWND hwnd, UINT message, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* w = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
-    AttachWindow(*w, hwnd);
+    auto* owner = static_cast<Owner*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+    Attach(*owner, hwnd);
   }
-  auto* w = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return reinterpret_cast<Owner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+}  // namespace
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = OwnerOf<Window>(hwnd, message, lParam);
   if (!w) return DefWindowProcW(hwnd, message, wParam, lParam);
   return w->OnMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK UnitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* u = static_cast<Unit*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(u));
-    AttachUnit(*u, hwnd);
-  }
-  auto* u = reinterpret_cast<Unit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  Unit* u = OwnerOf<Unit>(hwnd, message, lParam);
   if (!u) return DefWindowProcW(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -279,8 +274,8 @@ LRESULT CALLBACK UnitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void AttachWindow(Window& w, HWND hwnd) { w.hwnd_ = hwnd; }
-void AttachUnit(Unit& u, HWND hwnd) { u.hwnd_ = hwnd; }
+void Attach(Window& w, HWND hwnd) { w.hwnd_ = hwnd; }
+void Attach(Unit& u, HWND hwnd) { u.hwnd_ = hwnd; }
 void DetachUnit(Unit& u) { u.hwnd_ = nullptr; }
 
 }  // namespace rt

@@ -59,6 +59,8 @@ class Window {
  private:
   explicit Window(const WindowTemplate& t);
   bool Build();
+  bool CreateSystemWindow(Unit& unit);
+  core::Rect ScreenRect() const;
   bool CanTakeFocus(const Unit& unit) const;
 
   const WindowTemplate& template_;
@@ -68,7 +70,7 @@ class Window {
   const Unit* focusAtDeactivation_ = nullptr;
 
   friend Window* BuildWindow(const WindowTemplate& t);
-  friend void AttachWindow(Window& window, HWND__* hwnd);
+  friend void Attach(Window& window, HWND__* hwnd);
 };
 
 // Creates the window hidden with all its units, raises its created event and

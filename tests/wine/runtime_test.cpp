@@ -360,13 +360,13 @@ TEST_F(CaptureWindowTest, HoldsCtrlCWhileItExistsAndReleasesItWhenDestroyed) {
   BuiltWindow next(kHotkeyWindow);
   ASSERT_TRUE(next);
   ++hotkeysIssued;
-  const int nextId = rt::RegisterHotkey(next->native(), next->Find(L"target")->native(),
+  const int nextId = rt::RegisterFeedbackHotkey(next->native(), next->Find(L"target")->native(),
                                         rt::kCtrl | rt::kShift, VK_F8);
   ASSERT_NE(nextId, 0);
   PostMessageW(next.hwnd(), WM_HOTKEY, static_cast<WPARAM>(nextId), 0);
   Pump();
   EXPECT_EQ(feedback, (std::vector<std::pair<int, int>>{{nextId, 0}}));
-  rt::UnregisterHotkey(next->native(), nextId);
+  rt::UnregisterFeedbackHotkey(next->native(), nextId);
 }
 
 // ---- picture buttons -----------------------------------------------------------
@@ -585,7 +585,7 @@ class HotkeyTest : public ::testing::Test {
   }
   int Register(int modifiers, int key) {
     ++hotkeysIssued;
-    return rt::RegisterHotkey(window_->native(), window_->Find(L"target")->native(), modifiers, key);
+    return rt::RegisterFeedbackHotkey(window_->native(), window_->Find(L"target")->native(), modifiers, key);
   }
   void PostHotkey(int id) {
     PostMessageW(window_.hwnd(), WM_HOTKEY, static_cast<WPARAM>(id), 0);
@@ -601,8 +601,8 @@ TEST_F(HotkeyTest, IdentifiersAreIssuedOneAfterAnotherFrom33001) {
   const int second = Register(rt::kCtrl | rt::kShift, VK_F12);
   EXPECT_EQ(first, expected);
   EXPECT_EQ(second, first + 1);
-  EXPECT_TRUE(rt::UnregisterHotkey(window_->native(), first));
-  EXPECT_TRUE(rt::UnregisterHotkey(window_->native(), second));
+  EXPECT_TRUE(rt::UnregisterFeedbackHotkey(window_->native(), first));
+  EXPECT_TRUE(rt::UnregisterFeedbackHotkey(window_->native(), second));
 }
 
 TEST_F(HotkeyTest, ThePressesOfIssuedHotkeysReachTheTargetLabelUntilTheyAreUnregistered) {
@@ -619,8 +619,8 @@ TEST_F(HotkeyTest, ThePressesOfIssuedHotkeysReachTheTargetLabelUntilTheyAreUnreg
   PostHotkey(second + 1);  // not issued yet
   EXPECT_TRUE(feedback.empty());
 
-  rt::UnregisterHotkey(window_->native(), first);
-  rt::UnregisterHotkey(window_->native(), second);
+  rt::UnregisterFeedbackHotkey(window_->native(), first);
+  rt::UnregisterFeedbackHotkey(window_->native(), second);
   PostHotkey(first);
   PostHotkey(second);
   EXPECT_TRUE(feedback.empty());
@@ -642,7 +642,7 @@ TEST_F(HotkeyTest, TheSystemHoldsTheRegisteredCombinationUntilItIsUnregistered) 
     const int id = Register(c.modifiers, c.key);
     ASSERT_NE(id, 0);
     EXPECT_FALSE(RegisterHotKey(nullptr, 1, c.systemModifiers, static_cast<UINT>(c.key)));
-    EXPECT_TRUE(rt::UnregisterHotkey(window_->native(), id));
+    EXPECT_TRUE(rt::UnregisterFeedbackHotkey(window_->native(), id));
     EXPECT_TRUE(RegisterHotKey(nullptr, 1, c.systemModifiers, static_cast<UINT>(c.key)));
     UnregisterHotKey(nullptr, 1);
   }
@@ -768,6 +768,7 @@ TEST(FailureText, NamesTheFailureAfterTheRuntimesLead) {
       {rt::Failure::TemplateData, 0, L"运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n"},
       {rt::Failure::Memory, 1024, L"运行时出错!\r\n\r\n错误信息：分配 1024 字节内存失败!\r\n"},
       {rt::Failure::Memory, 4294967296u, L"运行时出错!\r\n\r\n错误信息：分配 4294967296 字节内存失败!\r\n"},
+      {rt::Failure::UnitAccess, 0, L"运行时出错!\r\n\r\n错误信息：访问窗口单元出错!\r\n"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(rt::FailureText(c.failure, c.bytes), c.text);

@@ -1,0 +1,83 @@
+#include "runtime/program.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "runtime/failure.h"
+#include "runtime/handles.h"
+#include "runtime/internal.h"
+
+namespace rt {
+namespace {
+
+struct State {
+  bool ending = false;
+  std::optional<OleSession> ole;
+  void (*endRoutine)() = nullptr;
+  std::vector<Window*> loaded;
+  std::vector<std::unique_ptr<Window>> retired;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void RegisterClasses() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW window{};
+  window.cbSize = sizeof(window);
+  window.style = CS_DBLCLKS;
+  window.lpfnWndProc = WindowProc;
+  window.hInstance = instance;
+  window.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  window.lpszClassName = kWindowClass;
+  RegisterClassExW(&window);
+
+  WNDCLASSEXW unit{};
+  unit.cbSize = sizeof(unit);
+  unit.style = CS_DBLCLKS;
+  unit.lpfnWndProc = UnitProc;
+  unit.hInstance = instance;
+  unit.lpszClassName = kUnitClass;
+  RegisterClassExW(&unit);
+}
+
+}  // namespace
+
+bool Ending() { return state().ending; }
+std::vector<Window*>& LoadedWindows() { return state().loaded; }
+
+void RetireWindow(Window* window) { state().retired.emplace_back(window); }
+void DeleteRetiredWindows() { state().retired.clear(); }
+
+void Start(std::initializer_list<const WindowTemplate*> templates) {
+  State& s = state();
+  s.ole.emplace();
+  RegisterClasses();
+  for (const WindowTemplate* t : templates) {
+    if (!TemplateIsSound(*t)) FailRuntime(Failure::TemplateData);
+  }
+}
+
+void RegisterEndRoutine(void (*routine)()) { state().endRoutine = routine; }
+
+void EndProgram(int exitCode) {
+  State& s = state();
+  s.ending = true;  // no handler of the program runs from here on
+  const std::vector<Window*> windows = s.loaded;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (IsLoaded(*it)) DestroyWindow((*it)->native().value);
+  }
+  if (auto routine = std::exchange(s.endRoutine, nullptr)) routine();
+  s.ole.reset();
+  ExitProcess(static_cast<UINT>(exitCode));
+}
+
+void RunProgram(int (*entry)()) { EndProgram(entry()); }
+
+}  // namespace rt

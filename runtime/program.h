@@ -1,0 +1,42 @@
+#pragma once
+// The life of the program: start, the windows it loads, the message loop and its end.
+#include <initializer_list>
+
+#include "runtime/templates.h"
+#include "runtime/window.h"
+
+namespace rt {
+
+// Starts the runtime: OLE on this thread, the window classes, and a check of
+// every template the program will load. A bad template is a runtime failure.
+void Start(std::initializer_list<const WindowTemplate*> templates);
+
+// The routine that runs exactly once when the program ends, either way,
+// after all windows are gone.
+void RegisterEndRoutine(void (*routine)());
+
+// Builds the start window, runs its created handler, shows it and returns.
+// A window that cannot be built is a runtime failure.
+Window& LoadStartWindow(const WindowTemplate& t);
+
+// Loads a window modally: builds and shows it, disables the other windows and
+// runs its own message loop until it is destroyed. When the window is already
+// loaded it is brought to the front and the call returns at once.
+void LoadModal(const WindowTemplate& t);
+
+// The loaded window built from this template, if any.
+Window* Loaded(const WindowTemplate& t);
+// The loaded window built from this template; a runtime failure when there is none.
+Window& LoadedWindow(const WindowTemplate& t);
+
+// Dispatches events until no loaded window is left.
+void RunMessageLoop();
+
+// Destroys every window without running any handler, runs the end routine,
+// releases OLE and ends the process.
+[[noreturn]] void EndProgram(int exitCode);
+
+// The program entry's frame: runs `entry` and ends the program with its result.
+[[noreturn]] void RunProgram(int (*entry)());
+
+}  // namespace rt

@@ -1,0 +1,42 @@
+#include "runtime/screen.h"
+
+#include <windows.h>
+
+#include "runtime/handles.h"
+#include "runtime/internal.h"
+
+namespace rt {
+
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+core::PictureBytes ScreenSnapshot() {
+  const int w = ScreenWidth(), h = ScreenHeight();
+  if (w <= 0 || h <= 0) return {};
+  WindowDC screen(nullptr);
+  MemoryDC dc(CreateCompatibleDC(screen.get()));
+  if (!screen || !dc) return {};
+  const BITMAPINFO bmi = TopDownBitmapInfo(w, h);
+  void* bits = nullptr;
+  GdiBitmap section(CreateDIBSection(screen.get(), &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!section || !bits) return {};
+  {
+    SelectRestorer selected(dc.get(), section.get());
+    // A plain source copy: no CAPTUREBLT, and the pointer is never part of a blit.
+    if (!BitBlt(dc.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY)) return {};
+  }
+  GdiFlush();
+  core::Image image(w, h, 0);
+  const auto* pixels = static_cast<const core::Pixel*>(bits);
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = pixels[i] & 0x00FFFFFFu;
+  return core::MakePictureBytes(image);
+}
+
+void SetWindowTransparency(NativeHandle window, int opacity) {
+  if (opacity < 0 || opacity > 255) opacity = 255;
+  const HWND hwnd = window.value;
+  SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+  SetLayeredWindowAttributes(hwnd, 0, static_cast<BYTE>(opacity), LWA_ALPHA);
+}
+
+}  // namespace rt
