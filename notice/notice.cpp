@@ -54,12 +54,12 @@ void ShowNoticeThenEnd(std::wstring_view text, NoticeOutcome outcome) {
 
 void NoticeWindowCreated() {
   rt::Window& window = NoticeWindow();
-  window.SetWidth(800);
-  window.SetHeight(32);
-  图片框1().SetWidth(800);
-  图片框1().SetHeight(32);
-  透明标签1().SetWidth(800);
-  透明标签1().SetHeight(32);
+  window.SetWidth(kNoticeWidth);
+  window.SetHeight(kNoticeHeight);
+  图片框1().SetWidth(kNoticeWidth);
+  图片框1().SetHeight(kNoticeHeight);
+  透明标签1().SetWidth(kNoticeWidth);
+  透明标签1().SetHeight(kNoticeHeight);
   const std::wstring caption = TextOf(lastOutcome).lead + globals::savedPath.value_or(L"");
   透明标签1().SetCaption(caption);
   globals::noticeOpacity = kFullOpacity;

@@ -20,8 +20,8 @@ constexpr rt::TransLabelSettings kMessage{
 //  name          parent      left top width height visible focus  pointer
 const rt::UnitTemplate kUnits[] = {
     {L"时钟1",     L"图片框1", {464, 3, 26, 26}, false, false, Pointer::Arrow, rt::TimerSettings{10}},
-    {L"图片框1",   L"",        {0, 0, 800, 32},  true,  false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_NOTICE_BAR}},
-    {L"透明标签1", L"图片框1", {0, 0, 800, 32},  true,  false, Pointer::Arrow, kMessage},
+    {L"图片框1",   L"",        {0, 0, kNoticeWidth, kNoticeHeight}, true,  false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_NOTICE_BAR}},
+    {L"透明标签1", L"图片框1", {0, 0, kNoticeWidth, kNoticeHeight}, true,  false, Pointer::Arrow, kMessage},
 };
 
 const rt::Binding kBindings[] = {
@@ -33,7 +33,7 @@ const rt::Binding kBindings[] = {
 
 const rt::WindowTemplate kNoticeWindow{
     .name = L"notice window",
-    .rect = {50, 50, 800, 32},
+    .rect = {50, 50, kNoticeWidth, kNoticeHeight},
     .settings = {.title = L"", .escCloses = true, .shownInTaskbar = true, .pointer = Pointer::Arrow},
     .units = kUnits,
     .bindings = kBindings,

@@ -6,6 +6,10 @@
 
 extern const rt::WindowTemplate kNoticeWindow;
 
+// The notice bar and everything on it have one size.
+inline constexpr int kNoticeWidth = 800;
+inline constexpr int kNoticeHeight = 32;
+
 // What the notice reports. A failure is never announced as a success, and the
 // program's end after it has exit code 1.
 enum class NoticeOutcome {

@@ -33,10 +33,11 @@ HBITMAP PictureBytesToBitmap(std::span<const std::uint8_t> bytes, int width, int
   const SIZE_T n = bytes.size();
   rt::GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n));
   if (!block) return nullptr;
-  void* p = GlobalLock(block.get());
-  if (!p) return nullptr;
-  RtlMoveMemory(p, bytes.data(), n);
-  GlobalUnlock(block.get());
+  {
+    const rt::GlobalLockGuard memory(block.get());
+    if (!memory.get()) return nullptr;
+    RtlMoveMemory(memory.get(), bytes.data(), n);
+  }
 
   // The stream does not free the block: it is freed here, after the stream.
   rt::ComRef<IStream> stream;

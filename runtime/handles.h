@@ -116,6 +116,22 @@ class ComRef {
   T* p_ = nullptr;
 };
 
+// The memory of a movable global block, from GlobalLock to GlobalUnlock.
+class GlobalLockGuard {
+ public:
+  explicit GlobalLockGuard(HGLOBAL block) : block_(block), memory_(GlobalLock(block)) {}
+  ~GlobalLockGuard() {
+    if (memory_) GlobalUnlock(block_);
+  }
+  GlobalLockGuard(const GlobalLockGuard&) = delete;
+  GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
+  void* get() const { return memory_; }
+
+ private:
+  HGLOBAL block_;
+  void* memory_;
+};
+
 // OLE on this thread, from a successful OleInitialize to its OleUninitialize.
 class OleSession {
  public:

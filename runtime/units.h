@@ -35,8 +35,6 @@ class Unit {
 
   std::wstring_view name() const { return name_; }
   Kind kind() const { return kind_; }
-  Window& window() const { return window_; }
-  bool takesFocus() const { return takesFocus_; }
 
   int left() const { return rect_.left; }
   int top() const { return rect_.top; }

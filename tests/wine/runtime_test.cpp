@@ -27,11 +27,6 @@ using rt::Pointer;
 using wt::BuiltWindow;
 using wt::Pump;
 
-// Hotkey identifiers are issued one after another for the whole process, so
-// every registration a test makes is counted here: the next one is
-// 33001 + hotkeysIssued, whatever order the tests run in.
-int hotkeysIssued = 0;
-
 core::Rect RectInParent(HWND child) {
   RECT r{};
   GetWindowRect(child, &r);
@@ -272,17 +267,14 @@ class CaptureWindowTest : public ::testing::Test {
   static void TearDownTestSuite() { globals::CleanUp(); }
 
   void SetUp() override {
-    expectedHotkeyId_ = 33001 + hotkeysIssued;
     ctrlCWasFree_ = RegisterHotKey(nullptr, 1, MOD_CONTROL, 'C') != FALSE;
     if (ctrlCWasFree_) UnregisterHotKey(nullptr, 1);
     screenBefore_ = wt::ReadScreen();
     window_.emplace(kCaptureWindow);
-    ++hotkeysIssued;
   }
 
   HWND unit(const wchar_t* name) const { return window_->unit(name); }
 
-  int expectedHotkeyId_ = 0;
   bool ctrlCWasFree_ = false;
   core::Image screenBefore_;
   std::optional<BuiltWindow> window_;
@@ -345,7 +337,7 @@ TEST_F(CaptureWindowTest, HoldsCtrlCWhileItExistsAndReleasesItWhenDestroyed) {
   ASSERT_TRUE(*window_);
   const int id = globals::copyHotkeyId;
   if (ctrlCWasFree_) {
-    EXPECT_EQ(id, expectedHotkeyId_);
+    EXPECT_GE(id, 33001);
     EXPECT_FALSE(RegisterHotKey(nullptr, 1, MOD_CONTROL, 'C')) << "the window holds it";
   } else {
     EXPECT_EQ(id, 0) << "another program holds Ctrl+C";
@@ -359,7 +351,6 @@ TEST_F(CaptureWindowTest, HoldsCtrlCWhileItExistsAndReleasesItWhenDestroyed) {
   feedback.clear();
   BuiltWindow next(kHotkeyWindow);
   ASSERT_TRUE(next);
-  ++hotkeysIssued;
   const int nextId = rt::RegisterFeedbackHotkey(next->native(), next->Find(L"target")->native(),
                                         rt::kCtrl | rt::kShift, VK_F8);
   ASSERT_NE(nextId, 0);
@@ -584,7 +575,6 @@ class HotkeyTest : public ::testing::Test {
     ASSERT_TRUE(window_);
   }
   int Register(int modifiers, int key) {
-    ++hotkeysIssued;
     return rt::RegisterFeedbackHotkey(window_->native(), window_->Find(L"target")->native(), modifiers, key);
   }
   void PostHotkey(int id) {
@@ -595,14 +585,36 @@ class HotkeyTest : public ::testing::Test {
   BuiltWindow window_{kHotkeyWindow};
 };
 
-TEST_F(HotkeyTest, IdentifiersAreIssuedOneAfterAnotherFrom33001) {
-  const int expected = 33001 + hotkeysIssued;
+// Run only in a process of its own (see the next test), where no hotkey was
+// issued before.
+TEST_F(HotkeyTest, DISABLED_InAFreshProcessIdentifiersAreIssuedOneAfterAnotherFrom33001) {
   const int first = Register(rt::kCtrl | rt::kShift, VK_F11);
   const int second = Register(rt::kCtrl | rt::kShift, VK_F12);
-  EXPECT_EQ(first, expected);
-  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(first, 33001);
+  EXPECT_EQ(second, 33002);
   EXPECT_TRUE(rt::UnregisterFeedbackHotkey(window_->native(), first));
   EXPECT_TRUE(rt::UnregisterFeedbackHotkey(window_->native(), second));
+  const int third = Register(rt::kCtrl | rt::kShift, VK_F11);
+  EXPECT_EQ(third, 33003) << "an identifier is never issued twice";
+  EXPECT_TRUE(rt::UnregisterFeedbackHotkey(window_->native(), third));
+}
+
+TEST(HotkeyNumbering, IdentifiersStartAt33001InEveryProcess) {
+  wchar_t self[MAX_PATH];
+  ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring command = std::wstring(L"\"") + self +
+                         L"\" --gtest_also_run_disabled_tests --gtest_filter=HotkeyTest.DISABLED_InAFresh*";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &child));
+  WaitForSingleObject(child.hProcess, 60000);
+  DWORD code = 1;
+  GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  EXPECT_EQ(code, 0u) << "the numbering test failed in its own process";
 }
 
 TEST_F(HotkeyTest, ThePressesOfIssuedHotkeysReachTheTargetLabelUntilTheyAreUnregistered) {

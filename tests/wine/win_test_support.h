@@ -11,6 +11,7 @@
 
 #include "core/image.h"
 #include "core/picture_bytes.h"
+#include "runtime/internal.h"
 #include "runtime/runtime.h"
 
 // Starts the runtime once for the whole test program, with every window
@@ -69,23 +70,12 @@ class BuiltWindow {
   rt::Window* window_;
 };
 
-inline BITMAPINFO TopDown32(int width, int height) {
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  return bmi;
-}
-
 // The pixels of a bitmap, top row first, as 0x00RRGGBB.
 inline core::Image ReadBitmap(HBITMAP bitmap) {
   BITMAP info{};
   if (!GetObjectW(bitmap, sizeof(info), &info)) return {};
   core::Image image(info.bmWidth, info.bmHeight, 0);
-  BITMAPINFO bmi = TopDown32(info.bmWidth, info.bmHeight);
+  BITMAPINFO bmi = rt::TopDownBitmapInfo(info.bmWidth, info.bmHeight);
   HDC screen = GetDC(nullptr);
   const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight),
                              image.pixels.data(), &bmi, DIB_RGB_COLORS);
