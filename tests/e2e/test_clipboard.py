@@ -8,7 +8,8 @@ import subprocess
 import time
 import unittest
 
-from bed import Bed, Picture, work_dir
+from bed import Picture, work_dir
+from test_startup import ScreenCase
 
 GREEN = (0, 255, 0)
 NOTICE_SIZE = (800, 32)
@@ -34,21 +35,14 @@ def with_outline(picture):
     return Picture(w, h, bytes(rgb))
 
 
-class ClipboardCase(unittest.TestCase):
+class ClipboardCase(ScreenCase):
     SIZE = (1366, 768)
 
     @classmethod
     def setUpClass(cls):
-        cls.bed = Bed(*cls.SIZE).__enter__()
+        super().setUpClass()
         cls.notice = ((cls.bed.width - NOTICE_SIZE[0]) // 2,
                       (cls.bed.height - NOTICE_SIZE[1]) // 2, *NOTICE_SIZE)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.bed.close()
-
-    def setUp(self):
-        self.bed.reset()
 
     # -- driving the program
 

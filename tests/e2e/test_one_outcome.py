@@ -3,12 +3,12 @@ belongs to whatever program the user is in, it changes neither the notice nor
 the exit code, and closing the notice early ends the program at once."""
 
 import shutil
-import subprocess
 import time
 import unittest
 
 import bed as bedlib
 
+import test_clipboard
 from test_save import SaveCase, rectangle
 
 EARLIER_TEXT = "on the clipboard before 42"
@@ -21,10 +21,7 @@ class OneOutcome(SaveCase):
 
     # -- helpers
 
-    def clipboard_text(self):
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
-                                env=self.bed.env_x(), capture_output=True, timeout=30)
-        return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+    clipboard_text = test_clipboard.ClipboardCase.clipboard_text
 
     def set_clipboard_text(self, text):
         self.assertEqual(self.bed.wintool("set-clipboard-text", text)[0], 0)
