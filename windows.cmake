@@ -17,6 +17,7 @@ add_core_library(capture_core)
 add_library(capture_runtime STATIC
   runtime/clock.cpp
   runtime/failure.cpp
+  runtime/file_replace.cpp
   runtime/memory.cpp
   runtime/runtime.cpp
   runtime/units.cpp
@@ -32,7 +33,6 @@ add_library(capture_system STATIC
   output/clipboard.cpp
   output/cut_out.cpp
   output/default_file_path.cpp
-  output/picture_file.cpp
   output/save_selection.cpp
   notice/notice_window.cpp
   notice/notice.cpp
@@ -73,6 +73,7 @@ if(HAVE_GTEST)
   add_executable(runtime_tests
     tests/wine/runtime_test.cpp
     tests/wine/clipboard_test.cpp
+    tests/wine/file_replace_test.cpp
     tests/wine/runtime_environment.cpp
     ${ARTWORK_RC})
   target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)
