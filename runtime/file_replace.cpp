@@ -59,7 +59,8 @@ bool IsTemporaryName(std::wstring_view name) {
 }
 
 bool IsHiddenFile(DWORD attributes) {
-  return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY)) ==
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY)) ==
          FILE_ATTRIBUTE_HIDDEN;
 }
 
@@ -69,12 +70,11 @@ void RemoveIfUnheld(const std::wstring& path) {
   FileHandle file(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) return;
-  // Checked again on the open file: the name may have changed hands since
-  // the folder was listed.
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(file.get(), &info) || !IsHiddenFile(info.dwFileAttributes)) {
-    return;
-  }
+  // Checked again now that the name may have changed hands since the folder
+  // was listed; while the open lasts it cannot. By name, not by handle: Wine
+  // reports a name starting with a dot as hidden only by name, and a save
+  // killed while creating the file leaves it without a stored attribute.
+  if (!IsHiddenFile(GetFileAttributesW(path.c_str()))) return;
   FILE_DISPOSITION_INFO dispose{TRUE};
   SetFileInformationByHandle(file.get(), FileDispositionInfo, &dispose, sizeof(dispose));
 }

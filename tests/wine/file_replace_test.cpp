@@ -223,16 +223,20 @@ TEST_F(FileReplaceTest, TheBytesGoToAHiddenFileOfTheProgramsOwnNameInTheTargetsF
 }
 
 TEST_F(FileReplaceTest, TheNextWriteRemovesOnlyHiddenUnheldLeftoversOfItsOwnName) {
-  const DWORD hidden = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
   constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const struct {
     const char* what;
     std::wstring name;  // in the test folder
     std::optional<std::pair<DWORD, DWORD>> heldWith;  // access and share mode
     bool removed;
+    DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
   } kCases[] = {
       {"a leftover", kLeftoverName, std::nullopt, true},
       {"another leftover", L".capture-unsaved-00000000FFFFFFFF.tmp", std::nullopt, true},
+      // A save killed as it created the file, before its attributes were
+      // stored: removed where the system reports it hidden by its name alone.
+      {"a leftover without stored attributes", L".capture-unsaved-2222222222222222.tmp",
+       std::nullopt, true, FILE_ATTRIBUTE_NORMAL},
       // The way a running save holds its temporary file.
       {"a leftover another save is writing", L".capture-unsaved-FEDCBA9876543210.tmp",
        std::pair{GENERIC_WRITE, 0ul}, false},
@@ -248,8 +252,10 @@ TEST_F(FileReplaceTest, TheNextWriteRemovesOnlyHiddenUnheldLeftoversOfItsOwnName
   };
   ASSERT_TRUE(CreateDirectoryW(Long(folder_ + L"other").c_str(), nullptr));
   std::vector<HANDLE> holders;
+  std::map<std::wstring, bool> removed;
   for (const auto& c : kCases) {
-    Make(folder_ + c.name, kOld, hidden);
+    Make(folder_ + c.name, kOld, c.attributes);
+    removed[c.name] = c.removed && (Attributes(folder_ + c.name) & FILE_ATTRIBUTE_HIDDEN);
     if (c.heldWith) {
       holders.push_back(CreateFileW(Long(folder_ + c.name).c_str(), c.heldWith->first,
                                     c.heldWith->second, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -264,7 +270,7 @@ TEST_F(FileReplaceTest, TheNextWriteRemovesOnlyHiddenUnheldLeftoversOfItsOwnName
   for (HANDLE h : holders) CloseHandle(h);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Read(folder_ + c.name), c.removed ? std::nullopt : std::optional(kOld));
+    EXPECT_EQ(Read(folder_ + c.name), removed[c.name] ? std::nullopt : std::optional(kOld));
   }
   EXPECT_TRUE(Attributes(hiddenFolder) & FILE_ATTRIBUTE_DIRECTORY) << "a folder was removed";
   EXPECT_EQ(Read(folder_ + L"new.bmp"), kNew);
