@@ -57,6 +57,10 @@ add_executable(clipboard_bench bench/clipboard_bench.cpp)
 target_link_libraries(clipboard_bench PRIVATE capture_system)
 unicode_entry(clipboard_bench)
 
+add_executable(file_bench bench/file_bench.cpp)
+target_link_libraries(file_bench PRIVATE capture_runtime)
+unicode_entry(file_bench)
+
 if(CAPTURE_TESTS)
   # The same program without its artwork: the capture window cannot be built,
   # which shows the runtime's failure report. Never shipped.
