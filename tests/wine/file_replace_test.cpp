@@ -203,21 +203,32 @@ TEST_F(FileReplaceTest, TheBytesGoToAHiddenFileOfTheProgramsOwnNameInTheTargetsF
     done = true;
   });
   std::wstring seen;
-  DWORD attributes = 0;
+  DWORD listed = 0, stored = 0;
   while (!done && seen.empty()) {
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(Long(folder_ + L"*.tmp").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    if (search == INVALID_HANDLE_VALUE) continue;
+    FindClose(search);
+    // Asked through a handle, Wine tells the stored attributes, not the ones
+    // it adds for a name that starts with a dot. Reading attributes shares
+    // with any open.
+    const HANDLE file = CreateFileW(Long(folder_ + found.cFileName).c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
       seen = found.cFileName;
-      attributes = found.dwFileAttributes;
-      FindClose(search);
+      listed = found.dwFileAttributes;
+      stored = info.dwFileAttributes;
     }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   }
   writer.join();
   ASSERT_FALSE(seen.empty()) << "no temporary file was seen in the target's folder";
   EXPECT_EQ(seen.size(), kLeftoverName.size()) << "the name is " << ::testing::PrintToString(seen);
   EXPECT_EQ(seen.substr(0, 17), L".capture-unsaved-");
-  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << std::hex << attributes;
+  EXPECT_TRUE(listed & FILE_ATTRIBUTE_HIDDEN) << std::hex << listed;
+  EXPECT_TRUE(stored & FILE_ATTRIBUTE_HIDDEN) << std::hex << stored;
   EXPECT_EQ(Read(path), big);
   EXPECT_EQ(TreeOf(folder_).size(), 1u) << "the temporary file was left";
 }
