@@ -15,7 +15,9 @@ endif()
 add_core_library(capture_core)
 
 add_library(capture_runtime STATIC
+  runtime/clock.cpp
   runtime/failure.cpp
+  runtime/file_replace.cpp
   runtime/hotkeys.cpp
   runtime/loop.cpp
   runtime/memory.cpp
@@ -37,7 +39,6 @@ add_library(capture_system STATIC
   output/clipboard.cpp
   output/cut_out.cpp
   output/default_file_path.cpp
-  output/picture_file.cpp
   output/save_selection.cpp
   notice/notice_window.cpp
   notice/notice.cpp
@@ -62,6 +63,10 @@ add_executable(clipboard_bench bench/clipboard_bench.cpp)
 target_link_libraries(clipboard_bench PRIVATE capture_system)
 unicode_entry(clipboard_bench)
 
+add_executable(file_bench bench/file_bench.cpp)
+target_link_libraries(file_bench PRIVATE capture_runtime)
+unicode_entry(file_bench)
+
 if(CAPTURE_TESTS)
   # The same program without its artwork: the capture window cannot be built,
   # which shows the runtime's failure report. Never shipped.
@@ -78,6 +83,7 @@ if(HAVE_GTEST)
   add_executable(runtime_tests
     tests/wine/runtime_test.cpp
     tests/wine/clipboard_test.cpp
+    tests/wine/file_replace_test.cpp
     tests/wine/runtime_environment.cpp
     ${ARTWORK_RC})
   target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)

@@ -4,42 +4,61 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <type_traits>
 #include <utility>
 
 namespace rt {
 
-template <class H, auto Release, H Empty = H{}>
+// `Empty` is the value that holds nothing: a constant of type H or, where that
+// value is no constant expression (INVALID_HANDLE_VALUE), a function giving it.
+template <class H, auto Release, auto Empty = H{}>
 class Owned {
  public:
   Owned() = default;
   explicit Owned(H h) : h_(h) {}
   ~Owned() { reset(); }
-  Owned(Owned&& o) noexcept : h_(std::exchange(o.h_, Empty)) {}
+  Owned(Owned&& o) noexcept : h_(std::exchange(o.h_, empty())) {}
   Owned& operator=(Owned&& o) noexcept {
     if (this != &o) {
       reset();
-      h_ = std::exchange(o.h_, Empty);
+      h_ = std::exchange(o.h_, empty());
     }
     return *this;
   }
   H get() const { return h_; }
-  explicit operator bool() const { return h_ != Empty; }
+  explicit operator bool() const { return h_ != empty(); }
   // Gives the handle away, for example to the system after it accepted it.
-  H release() { return std::exchange(h_, Empty); }
-  void reset(H h = Empty) {
-    if (h_ != Empty) Release(h_);
+  H release() { return std::exchange(h_, empty()); }
+  void reset(H h = empty()) {
+    if (h_ != empty()) Release(h_);
     h_ = h;
   }
 
  private:
-  H h_ = Empty;
+  static H empty() {
+    if constexpr (std::is_invocable_r_v<H, decltype(Empty)>) {
+      return Empty();
+    } else {
+      return Empty;
+    }
+  }
+
+  H h_ = empty();
 };
 
+inline HANDLE NoFile() { return INVALID_HANDLE_VALUE; }
+inline void CloseFile(HANDLE f) { CloseHandle(f); }
+inline void CloseSearch(HANDLE s) { FindClose(s); }
 inline void FreeBitmap(HBITMAP b) { DeleteObject(b); }
 inline void FreeFont(HFONT f) { DeleteObject(f); }
 inline void FreeGlobalBlock(HGLOBAL g) { GlobalFree(g); }
 inline void FreeMemoryDC(HDC dc) { DeleteDC(dc); }
 
+// A file from CreateFileW. The destructor drops a failed close; a file whose
+// bytes matter is closed with CloseHandle(file.release()) and the result checked.
+using FileHandle = Owned<HANDLE, CloseFile, NoFile>;
+// A search from FindFirstFileW or FindFirstFileExW.
+using FileSearch = Owned<HANDLE, CloseSearch, NoFile>;
 using GdiBitmap = Owned<HBITMAP, FreeBitmap>;
 using GdiFont = Owned<HFONT, FreeFont>;
 using GlobalBlock = Owned<HGLOBAL, FreeGlobalBlock>;

@@ -1,6 +1,6 @@
 // The runtime under Wine, in process: windows built from templates, the
 // capture window, picture buttons, the keyboard filter, focus, hotkeys,
-// drawing boards, failure texts and the atomic picture file.
+// drawing boards and failure texts.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include "capture/capture_window.h"
 #include "core/picture_bytes.h"
 #include "notice/notice_window.h"
-#include "output/picture_file.h"
 #include "runtime/failure.h"
 #include "runtime/runtime.h"
 #include "shell/globals.h"
@@ -785,143 +784,6 @@ TEST(FailureText, NamesTheFailureAfterTheRuntimesLead) {
   for (const auto& c : kCases) {
     EXPECT_EQ(rt::FailureText(c.failure, c.bytes), c.text);
   }
-}
-
-// ---- the picture file ---------------------------------------------------------
-
-class PictureFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    wchar_t temp[MAX_PATH + 1] = {};
-    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
-    folder_ = std::wstring(temp) + L"capture_picture_file_test\\";
-    RemoveFolder();
-    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
-  }
-  void TearDown() override { RemoveFolder(); }
-
-  void RemoveFolder() {
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((folder_ + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const std::wstring path = folder_ + name;
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveDirectoryW(path.c_str());
-        } else {
-          DeleteFileW(path.c_str());
-        }
-      } while (FindNextFileW(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryW(folder_.c_str());
-  }
-
-  static void Write(const std::wstring& path, const core::PictureBytes& bytes) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, bytes.size());
-  }
-
-  static std::optional<core::PictureBytes> Read(const std::wstring& path) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    core::PictureBytes bytes(GetFileSize(file, nullptr));
-    DWORD read = 0;
-    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    bytes.resize(read);
-    return bytes;
-  }
-
-  // The names of the temporary files a write may have left in the folder.
-  std::vector<std::wstring> TemporaryFiles() const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((folder_ + L"cap*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do names.emplace_back(found.cFileName);
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-  }
-
-  std::wstring folder_;
-  const core::PictureBytes picture_ = core::MakePictureBytes(wt::Numbered(5, 3));
-  const core::PictureBytes older_ = core::MakePictureBytes(wt::Numbered(30, 20));
-};
-
-TEST_F(PictureFileTest, WritesExactlyThePictureBytesToANewFile) {
-  const std::wstring path = folder_ + L"图片.jpg";
-  ASSERT_TRUE(WritePictureFile(path, picture_));
-  EXPECT_EQ(Read(path), picture_);
-  EXPECT_TRUE(TemporaryFiles().empty());
-}
-
-TEST_F(PictureFileTest, ReplacesALongerFileCompletely) {
-  const std::wstring path = folder_ + L"old.bmp";
-  Write(path, older_);
-  ASSERT_TRUE(WritePictureFile(path, picture_));
-  EXPECT_EQ(Read(path), picture_);
-  EXPECT_TRUE(TemporaryFiles().empty());
-}
-
-TEST_F(PictureFileTest, FailsInAMissingFolderAndCreatesNothing) {
-  const std::wstring missing = folder_ + L"missing";
-  EXPECT_FALSE(WritePictureFile(missing + L"\\picture.bmp", picture_));
-  EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_TRUE(TemporaryFiles().empty());
-}
-
-TEST_F(PictureFileTest, FailsOnAReadOnlyFileAndLeavesItAsItWas) {
-  const std::wstring path = folder_ + L"kept.bmp";
-  Write(path, older_);
-  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_FALSE(WritePictureFile(path, picture_));
-  EXPECT_EQ(Read(path), older_);
-  EXPECT_TRUE(TemporaryFiles().empty());
-}
-
-TEST_F(PictureFileTest, FailsWhenTheTargetIsAFolderAndLeavesItAsItWas) {
-  const std::wstring path = folder_ + L"folder.bmp";
-  ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
-  Write(path + L"\\inside", older_);
-  EXPECT_FALSE(WritePictureFile(path, picture_));
-  EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(Read(path + L"\\inside"), older_);
-  EXPECT_TRUE(TemporaryFiles().empty());
-  DeleteFileW((path + L"\\inside").c_str());
-}
-
-TEST_F(PictureFileTest, FailsOnAFileAnotherProgramHoldsOpenAndLeavesItAsItWas) {
-  const std::wstring path = folder_ + L"open.bmp";
-  Write(path, older_);
-  const HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  const bool written = WritePictureFile(path, picture_);
-  CloseHandle(held);
-  EXPECT_FALSE(written);
-  EXPECT_EQ(Read(path), older_);
-  EXPECT_TRUE(TemporaryFiles().empty());
-}
-
-TEST_F(PictureFileTest, EmptyBytesFailAndLeaveAnExistingFileAlone) {
-  const std::wstring path = folder_ + L"kept.bmp";
-  Write(path, older_);
-  EXPECT_FALSE(WritePictureFile(path, {}));
-  EXPECT_EQ(Read(path), older_);
-  EXPECT_FALSE(WritePictureFile(folder_ + L"new.bmp", {}));
-  EXPECT_EQ(GetFileAttributesW((folder_ + L"new.bmp").c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_TRUE(TemporaryFiles().empty());
 }
 
 }  // namespace
