@@ -12,6 +12,7 @@
 #include "core/image.h"
 #include "core/kept_image.h"
 #include "core/picture_bytes.h"
+#include "runtime/handles.h"
 #include "runtime/templates.h"
 
 struct HWND__;
@@ -162,7 +163,7 @@ class TransLabel : public Unit {
   bool hasSystemWindow() const override { return false; }
   TransLabelSettings settings_;
   std::wstring caption_;
-  void* font_ = nullptr;
+  GdiFont font_;
 };
 
 class Timer : public Unit {
