@@ -15,6 +15,7 @@ endif()
 add_core_library(capture_core)
 
 add_library(capture_runtime STATIC
+  runtime/covering_font.cpp
   runtime/failure.cpp
   runtime/memory.cpp
   runtime/runtime.cpp

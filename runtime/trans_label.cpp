@@ -2,25 +2,22 @@
 
 #include <windows.h>
 
-#include "runtime/handles.h"
+#include "runtime/covering_font.h"
 
 namespace rt {
 
 TransLabel::TransLabel(Window& window, const UnitTemplate& t)
     : Unit(window, t),
       settings_(std::get<TransLabelSettings>(t.settings)),
-      caption_(settings_.caption) {
-  const std::wstring face(settings_.font);
-  font_.reset(CreateFontW(-settings_.characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          static_cast<DWORD>(settings_.charset), OUT_DEFAULT_PRECIS,
-                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                          face.c_str()));
-}
+      caption_(settings_.caption),
+      font_(CreateCoveringFont(settings_, caption_)) {}
 
 TransLabel::~TransLabel() = default;
 
 void TransLabel::SetCaption(std::wstring_view caption) {
   caption_ = caption;
+  // A new text may hold characters that the face chosen for the old one lacks.
+  font_ = CreateCoveringFont(settings_, caption_);
   if (parent_ && parent_->native()) {
     RECT r{rect_.left, rect_.top, rect_.right(), rect_.bottom()};
     InvalidateRect(parent_->native().value, &r, FALSE);
