@@ -74,6 +74,7 @@ if(HAVE_GTEST)
   add_executable(runtime_tests
     tests/wine/runtime_test.cpp
     tests/wine/clipboard_test.cpp
+    tests/wine/trans_label_test.cpp
     tests/wine/runtime_environment.cpp
     ${ARTWORK_RC})
   target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)
