@@ -16,6 +16,7 @@ add_core_library(capture_core)
 
 add_library(capture_runtime STATIC
   runtime/clock.cpp
+  runtime/covering_font.cpp
   runtime/failure.cpp
   runtime/file_replace.cpp
   runtime/hotkeys.cpp
@@ -26,6 +27,7 @@ add_library(capture_runtime STATIC
   runtime/screen.cpp
   runtime/special_folders.cpp
   runtime/template_check.cpp
+  runtime/trans_label.cpp
   runtime/units.cpp
   runtime/window.cpp)
 target_link_libraries(capture_runtime PUBLIC capture_core user32 gdi32 shell32 comdlg32 ole32 oleaut32 uuid)
@@ -84,6 +86,7 @@ if(HAVE_GTEST)
     tests/wine/runtime_test.cpp
     tests/wine/clipboard_test.cpp
     tests/wine/file_replace_test.cpp
+    tests/wine/trans_label_test.cpp
     tests/wine/runtime_environment.cpp
     ${ARTWORK_RC})
   target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)

@@ -321,41 +321,6 @@ bool Label::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lPa
   return true;
 }
 
-// ---- TransLabel ------------------------------------------------------------
-
-TransLabel::TransLabel(Window& window, const UnitTemplate& t)
-    : Unit(window, t), settings_(std::get<TransLabelSettings>(t.settings)), caption_(settings_.caption) {
-  const std::wstring face(settings_.font);
-  font_ = CreateFontW(-settings_.characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                      static_cast<DWORD>(settings_.charset), OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                      face.c_str());
-}
-
-TransLabel::~TransLabel() {
-  if (font_) DeleteObject(static_cast<HFONT>(font_));
-}
-
-void TransLabel::SetCaption(std::wstring_view caption) {
-  caption_ = caption;
-  if (parent_ && parent_->native()) {
-    RECT r{rect_.left, rect_.top, rect_.right(), rect_.bottom()};
-    InvalidateRect(parent_->native().value, &r, FALSE);
-    UpdateWindow(parent_->native().value);
-  }
-}
-
-void TransLabel::PaintOnto(void* hdc) const {
-  const HDC dc = static_cast<HDC>(hdc);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(core::RedOf(settings_.textColour), core::GreenOf(settings_.textColour),
-                       core::BlueOf(settings_.textColour)));
-  SelectRestorer font(dc, static_cast<HFONT>(font_));
-  RECT r{rect_.left, rect_.top, rect_.right(), rect_.bottom()};
-  DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &r,
-            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-}
-
 // ---- Timer -----------------------------------------------------------------
 
 Timer::Timer(Window& window, const UnitTemplate& t)

@@ -160,7 +160,8 @@ class TransLabel : public Unit {
   bool hasSystemWindow() const override { return false; }
   TransLabelSettings settings_;
   std::wstring caption_;
-  void* font_ = nullptr;
+  struct Font;  // the system font, kept out of this header
+  std::unique_ptr<Font> font_;
 };
 
 class Timer : public Unit {
