@@ -18,6 +18,7 @@ add_library(capture_runtime STATIC
   runtime/failure.cpp
   runtime/memory.cpp
   runtime/runtime.cpp
+  runtime/save_dialog.cpp
   runtime/units.cpp
   runtime/window.cpp)
 target_link_libraries(capture_runtime PUBLIC capture_core user32 gdi32 shell32 comdlg32 ole32 oleaut32 uuid)
