@@ -73,6 +73,7 @@ if(HAVE_GTEST)
   add_executable(runtime_tests
     tests/wine/runtime_test.cpp
     tests/wine/clipboard_test.cpp
+    tests/wine/save_dialog_test.cpp
     tests/wine/runtime_environment.cpp
     ${ARTWORK_RC})
   target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)
