@@ -24,6 +24,7 @@ add_library(capture_runtime STATIC
   runtime/memory.cpp
   runtime/painting.cpp
   runtime/program.cpp
+  runtime/save_dialog.cpp
   runtime/screen.cpp
   runtime/special_folders.cpp
   runtime/template_check.cpp
@@ -86,6 +87,7 @@ if(HAVE_GTEST)
     tests/wine/runtime_test.cpp
     tests/wine/clipboard_test.cpp
     tests/wine/file_replace_test.cpp
+    tests/wine/save_dialog_test.cpp
     tests/wine/trans_label_test.cpp
     tests/wine/runtime_environment.cpp
     ${ARTWORK_RC})

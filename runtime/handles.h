@@ -165,4 +165,11 @@ class OleSession {
   bool started_;
 };
 
+// ---- memory the shell hands out ------------------------------------------
+
+// Strings and item lists from the shell, freed with CoTaskMemFree.
+inline void FreeTaskMemory(void* p) { CoTaskMemFree(p); }
+template <class T>
+using TaskMemory = Owned<T*, FreeTaskMemory>;
+
 }  // namespace rt

@@ -1,7 +1,6 @@
 #include "runtime/units.h"
 
 #include <windows.h>
-#include <commdlg.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -334,40 +333,6 @@ void Timer::Start() {
 void Timer::Stop() {
   if (timerId_ && window_.native()) KillTimer(window_.native().value, timerId_);
   timerId_ = 0;
-}
-
-// ---- CommonDlg -------------------------------------------------------------
-
-CommonDlg::CommonDlg(Window& window, const UnitTemplate& t)
-    : Unit(window, t), settings_(std::get<CommonDlgSettings>(t.settings)) {}
-
-bool CommonDlg::Open() {
-  // "a|b|c|d" becomes "a\0b\0c\0d\0\0".
-  std::wstring filter(settings_.filter);
-  std::replace(filter.begin(), filter.end(), L'|', L'\0');
-  filter.append(2, L'\0');
-  const std::wstring title(settings_.title);
-  const std::wstring extension(settings_.defaultExtension);
-
-  std::vector<wchar_t> name(32768, L'\0');
-  std::copy_n(fileName_.begin(), std::min(fileName_.size(), name.size() - 1), name.begin());
-
-  OPENFILENAMEW ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = window_.native().value;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = static_cast<DWORD>(settings_.initialFilter);
-  ofn.lpstrFile = name.data();
-  ofn.nMaxFile = static_cast<DWORD>(name.size());
-  ofn.lpstrInitialDir = initialFolder_.empty() ? nullptr : initialFolder_.c_str();
-  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
-  ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | (settings_.askBeforeOverwriting ? OFN_OVERWRITEPROMPT : 0) |
-              (settings_.folderMustExist ? OFN_PATHMUSTEXIST : 0) |
-              (settings_.keepCurrentFolder ? OFN_NOCHANGEDIR : 0);
-  if (!GetSaveFileNameW(&ofn)) return false;
-  fileName_ = name.data();
-  return true;
 }
 
 }  // namespace rt

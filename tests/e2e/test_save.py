@@ -18,11 +18,14 @@ BACK, SAVE_AS, DISCARD, OK = (12, 13), (32, 13), (52, 13), (72, 13)
 NOTICE_SIZE = (800, 32)
 GREEN = (0, 255, 0)
 
-# Wine 8's save dialog: the file-name field and the Cancel button, measured
-# from the dialog's bottom-left and bottom-right corners (its lower controls
-# keep their distance to the bottom edge).
-NAME_FIELD_FROM_LEFT, NAME_FIELD_FROM_BOTTOM = 300, 56
-CANCEL_FROM_RIGHT, CANCEL_FROM_BOTTOM = 60, 27
+# Wine 8's item save dialog: the file-name field, the file-type list and the
+# Cancel button, measured from the dialog's bottom-right corner (its lower
+# controls keep their distance to the bottom and right edges).
+NAME_FIELD_FROM_RIGHT, NAME_FIELD_FROM_BOTTOM = 330, 43
+TYPE_LIST_FROM_RIGHT, TYPE_LIST_FROM_BOTTOM = 90, 43
+CANCEL_FROM_RIGHT, CANCEL_FROM_BOTTOM = 40, 16
+# The extensions of the dialog's file types, in the order of its list.
+FILE_TYPES = (".jpg", ".bmp")
 
 
 def rectangle(points):
@@ -153,12 +156,34 @@ class SaveCase(ScreenCase):
         return self.bed.wait_for_new_window(proc, {window.id})
 
     def enter_file_name(self, dialog, name):
-        """Types `name` into the dialog's file-name field and presses Return."""
+        """Types `name` into the dialog's file-name field and presses Return.
+        A name with the extension of another file type gets that type chosen
+        first, as a user saving such a file would: Wine's item dialog adds
+        the chosen type's extension to any other one, where Windows keeps an
+        extension the system knows, such as .bmp."""
         self.bed.focus(dialog)
-        self.bed.click(dialog.x + NAME_FIELD_FROM_LEFT,
+        kind = next((i for i, ext in enumerate(FILE_TYPES) if name.lower().endswith(ext)), 0)
+        if kind:
+            self.choose_file_type(dialog, kind)
+        self.bed.click(dialog.x + dialog.width - NAME_FIELD_FROM_RIGHT,
                        dialog.y + dialog.height - NAME_FIELD_FROM_BOTTOM)
+        self.bed.key("End")
+        self.bed.key("shift+Home")  # typing replaces what the field holds
         self.bed.type_text(name)
         self.bed.key("Return")
+
+    def choose_file_type(self, dialog, index):
+        """Opens the file-type list, moves from the first type to the one at
+        `index` and waits until the list is closed again."""
+        proc = dialog.pid
+        known = {w.id for w in self.bed.mapped_windows(proc)}
+        self.bed.click(dialog.x + dialog.width - TYPE_LIST_FROM_RIGHT,
+                       dialog.y + dialog.height - TYPE_LIST_FROM_BOTTOM)
+        drop_down = self.bed.wait_for_new_window(proc, known)
+        for _ in range(index):
+            self.bed.key("Down")
+        self.bed.key("Return")
+        self.wait_gone(proc, drop_down)
 
     def answer_overwrite(self, proc, known, answer):
         box = self.bed.wait_for_new_window(proc, known)
@@ -359,6 +384,37 @@ class Save1366x768(SaveCases, SaveCase):
         self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after replacing")
         self.assertEqual(self.desktop_names(), ["shot.bmp"])
         self.assert_picture_file(target, rectangle(points))
+
+    def test_save_as_opens_in_the_desktop_folder_on_every_use(self):
+        # The dialog is told its folder on every use: neither a save made
+        # elsewhere in an earlier run nor browsing elsewhere before a cancel
+        # moves where the next use starts.
+        points = [(300, 200), (700, 600), (655, 533)]
+        elsewhere = bedlib.prefix().path / "drive_c" / "e2e-elsewhere"
+        elsewhere.mkdir(exist_ok=True)
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+
+        proc, window = self.select(points)
+        dialog = self.open_save_as(proc, window, points[-1])
+        self.enter_file_name(dialog, "C:\\e2e-elsewhere")  # browses there
+        self.enter_file_name(dialog, "first")
+        self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after Save as")
+        self.assertEqual(sorted(p.name for p in elsewhere.iterdir()), ["first.jpg"],
+                         "browsing in the dialog must reach the other folder")
+
+        self.bed.reset()
+        proc, window = self.select(points)
+        dialog = self.open_save_as(proc, window, points[-1])
+        self.enter_file_name(dialog, "C:\\e2e-elsewhere")
+        self.bed.focus(dialog)
+        self.bed.key("Escape")
+        self.wait_gone(proc, dialog)
+        dialog = self.open_save_as(proc, window, points[-1])
+        self.enter_file_name(dialog, "second")
+        self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after Save as")
+        self.assertEqual(self.desktop_names(), ["second.jpg"])
+        self.assertEqual(sorted(p.name for p in elsewhere.iterdir()), ["first.jpg"])
+        self.assert_picture_file(self.desktop / "second.jpg", rectangle(points))
 
     # -- the notice
 

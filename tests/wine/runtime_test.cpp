@@ -788,7 +788,10 @@ TEST(FailureText, NamesTheFailureAfterTheRuntimesLead) {
 
 }  // namespace
 
+// Defined beside its tests in save_dialog_test.cpp.
+extern const rt::WindowTemplate kSaveDialogWindow;
+
 void StartRuntimeForTests() {
   rt::Start({&kCaptureWindow, &kNoticeWindow, &kLayoutWindow, &kButtonWindow, &kEscClosesWindow,
-             &kEscKeptWindow, &kFocusWindow, &kHotkeyWindow, &kBoardWindow});
+             &kEscKeptWindow, &kFocusWindow, &kHotkeyWindow, &kBoardWindow, &kSaveDialogWindow});
 }
