@@ -19,6 +19,7 @@ bool Fits(Event event, const Handler& handler, std::optional<Kind> kind) {
     case Event::LeftPressed:
     case Event::MouseMoved:
     case Event::LeftReleased:
+    case Event::RightPressed:
       return kind == Kind::DrawPanel && std::holds_alternative<MouseHandler>(handler);
     case Event::KeyPressed:
       return kind == Kind::DrawPanel && std::holds_alternative<PairHandler>(handler);

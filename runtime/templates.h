@@ -88,6 +88,7 @@ enum class Event {
   LeftPressed,    // DrawPanel: x, y, modifiers
   MouseMoved,     // DrawPanel: x, y, modifiers
   LeftReleased,   // DrawPanel: x, y, modifiers
+  RightPressed,   // DrawPanel: x, y, modifiers
   KeyPressed,     // DrawPanel: key code, modifiers
   Feedback,       // Label: two integers
   Tick,           // Timer

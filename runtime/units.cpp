@@ -175,6 +175,11 @@ bool DrawPanel::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t
       result = 0;
       return true;
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      if (takesFocus_) SetFocus(hwnd_);
+      Raise(Event::RightPressed, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      result = 0;
+      return true;
     case WM_MBUTTONDOWN:
       if (takesFocus_) SetFocus(hwnd_);
       result = 0;

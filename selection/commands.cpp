@@ -39,3 +39,5 @@ void BackClicked() {
 }
 
 void DiscardClicked() { rt::EndProgram(0); }
+
+void SelectedPictureRightPressed(int, int, int) { BackClicked(); }

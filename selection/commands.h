@@ -6,3 +6,4 @@ void BackClicked();
 void DiscardClicked();
 void SelectedPictureDoubleClicked(int x, int y, int modifiers);
 void SelectedPictureKeyPressed(int key, int modifiers);
+void SelectedPictureRightPressed(int x, int y, int modifiers);

@@ -1,9 +1,16 @@
 #include "selection/rubber_band.h"
 
 #include "capture/capture_window.h"
+#include "core/selection_aids.h"
 #include "shell/globals.h"
 
+namespace {
+// A drag cancelled by the right button: its left release selects nothing.
+bool releaseCancelled = false;
+}  // namespace
+
 void StartSelection(int x, int y, int) {
+  releaseCancelled = false;
   画板().Clear();
   globals::draggingFlag = 1;
   *globals::selectionStartPoint = {x, y};
@@ -20,12 +27,31 @@ void DrawRubberBand(int x, int y, int) {
 // The release position only places the action bar; the selection ends at the
 // last position the drag reported.
 void EndSelection(int x, int y, int) {
+  if (releaseCancelled) {
+    releaseCancelled = false;
+    return;
+  }
   globals::draggingFlag = 0;
   画板().CopyTo(画板1());
   画板1().SetVisible(true);
   画板().SetVisible(false);  // the focus falls back to the window, which hands it to 画板1
   画板().Clear();            // so every cut-out comes from the plain frozen picture
-  图片框().SetLeft(x);
-  图片框().SetTop(y);
+  // The bar stays wholly on the screen, so that every button can be clicked.
+  const core::PointRecord bar = core::PlaceActionBar(
+      {x, y}, {图片框().width(), 图片框().height()}, {画板1().width(), 画板1().height()});
+  图片框().SetLeft(bar.x);
+  图片框().SetTop(bar.y);
   图片框().SetVisible(true);
+}
+
+// While dragging, the right button drops the drag and keeps the points as they
+// are; while idle it ends the program, as Esc does.
+void SelectingRightPressed(int, int, int) {
+  if (globals::draggingFlag != 1) {
+    rt::EndProgram(0);
+    return;
+  }
+  globals::draggingFlag = 0;
+  releaseCancelled = true;
+  画板().Clear();
 }

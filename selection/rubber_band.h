@@ -3,3 +3,4 @@
 void StartSelection(int x, int y, int modifiers);
 void DrawRubberBand(int x, int y, int modifiers);
 void EndSelection(int x, int y, int modifiers);
+void SelectingRightPressed(int x, int y, int modifiers);
