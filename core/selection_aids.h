@@ -1,6 +1,8 @@
 #pragma once
 // Where the selection aids go and what the arrow keys do to a selection: the
 // portable arithmetic behind the action bar, the size readout and the loupe.
+#include <array>
+
 #include "core/image.h"
 #include "core/selection_rectangle.h"
 
@@ -15,5 +17,45 @@ struct Size {
 // otherwise moved left and up just enough to be wholly on the screen. A screen
 // smaller than the bar keeps its top-left corner in view.
 PointRecord PlaceActionBar(PointRecord release, Size bar, Size screen);
+
+struct SelectionPoints {
+  PointRecord start;
+  PointRecord end;
+};
+
+// One arrow-key step: the whole selection moved by (dx, dy), or with `resize`
+// only its bottom-right corner. The points come back as the top-left and the
+// bottom-right corner of the new rectangle, which stays within the screen; a
+// resize never makes a selection with width or height empty.
+SelectionPoints NudgeSelection(PointRecord start, PointRecord end, int dx, int dy, bool resize,
+                               Size screen);
+
+// The four bands the selecting board's outline of `selection` covers with a
+// pen `penWidth` wide: top, bottom, left and right edge.
+std::array<Rect, 4> OutlineBands(Rect selection, int penWidth);
+
+// The size readout of a selection: its width and height as text on a small
+// dark label.
+Image ReadoutLabel(Rect selection);
+
+// Where that label goes: just above the selection's top-left corner, clear of
+// the outline; inside the rectangle below the corner when there is no room
+// above or to the left. Empty when neither place is on the screen.
+Rect PlaceReadout(Rect selection, Size label, Size screen);
+
+// The loupe: 15 x 15 pixels of the frozen picture around the pointer, each 8
+// times enlarged, a frame round the centre pixel, and a caption with the
+// pointer's position and the centre pixel's colour.
+inline constexpr int kLoupeCells = 15;
+inline constexpr int kLoupeZoom = 8;
+inline constexpr int kLoupeGap = 20;  // from the pointer to the loupe's near corner
+Size LoupeSize();
+Image DrawLoupe(const Image& frozen, PointRecord pointer);
+
+// Where the loupe goes: to the lower right of the pointer, flipped to the left
+// at the right edge and upwards at the bottom edge, always wholly on the
+// screen and never over the pointer's pixel. Empty when the screen is too
+// small for that.
+Rect PlaceLoupe(PointRecord pointer, Size loupe, Size screen);
 
 }  // namespace core

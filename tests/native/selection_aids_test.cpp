@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/kept_image.h"
+#include "core/overlay.h"
+#include "core/pixel_font.h"
+
 namespace core {
 namespace {
 
@@ -32,6 +39,224 @@ TEST(PlaceActionBar, StaysAtTheReleaseUnlessThatWouldLeaveTheScreen) {
     EXPECT_EQ(at.x, c.expected.x) << c.what;
     EXPECT_EQ(at.y, c.expected.y) << c.what;
   }
+}
+
+TEST(NudgeSelection, MovesOrResizesAndNeverLeavesTheScreen) {
+  const Size screen{100, 80};
+  const struct {
+    const char* what;
+    PointRecord start, end;
+    int dx, dy;
+    bool resize;
+    Rect expected;
+  } cases[] = {
+      {"move right and down", {10, 20}, {40, 50}, 3, 2, false, {13, 22, 30, 30}},
+      {"a drag up and left comes back as top-left, bottom-right", {40, 50}, {10, 20}, -1, 0,
+       false, {9, 20, 30, 30}},
+      {"move left at the left edge", {0, 20}, {40, 50}, -1, 0, false, {0, 20, 40, 30}},
+      {"move up at the top edge", {10, 0}, {40, 50}, 0, -10, false, {10, 0, 30, 50}},
+      {"move right at the right edge", {60, 20}, {100, 50}, 1, 0, false, {60, 20, 40, 30}},
+      {"move down at the bottom edge", {10, 30}, {40, 80}, 0, 1, false, {10, 30, 30, 50}},
+      {"a step of 10 stops at the edge", {5, 20}, {40, 50}, -10, 0, false, {0, 20, 35, 30}},
+      {"the whole screen stays", {0, 0}, {100, 80}, 10, 10, false, {0, 0, 100, 80}},
+      {"wider", {10, 20}, {40, 50}, 5, 0, true, {10, 20, 35, 30}},
+      {"wider from a drag to the left", {40, 50}, {10, 20}, 5, 0, true, {10, 20, 35, 30}},
+      {"wider stops at the right edge", {10, 20}, {95, 50}, 10, 0, true, {10, 20, 90, 30}},
+      {"taller stops at the bottom edge", {10, 20}, {40, 79}, 0, 10, true, {10, 20, 30, 60}},
+      {"narrower keeps one column", {10, 20}, {15, 50}, -10, 0, true, {10, 20, 1, 30}},
+      {"shorter keeps one row", {10, 20}, {40, 21}, 0, -1, true, {10, 20, 30, 1}},
+      {"an empty selection stays empty when shrunk", {10, 20}, {10, 50}, -1, 0, true,
+       {10, 20, 0, 30}},
+      {"1 x 1 screen", {0, 0}, {1, 1}, 1, 1, false, {0, 0, 1, 1}},
+      {"1 x 1 screen, resized", {0, 0}, {1, 1}, 1, -1, true, {0, 0, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    const SelectionPoints p = NudgeSelection(c.start, c.end, c.dx, c.dy, c.resize,
+                                             c.what[0] == '1' ? Size{1, 1} : screen);
+    EXPECT_EQ(SelectionRectangle(p.start, p.end), c.expected) << c.what;
+    EXPECT_LE(p.start.x, p.end.x) << c.what;
+    EXPECT_LE(p.start.y, p.end.y) << c.what;
+  }
+}
+
+TEST(OutlineBands, HoldEveryPixelTheOutlineChanges) {
+  const Pen pen{Rgb(0, 255, 0), 2};
+  const Rect selections[] = {{10, 8, 20, 15}, {0, 0, 40, 30}, {5, 5, 0, 7}, {39, 29, 1, 1}};
+  for (const Rect& s : selections) {
+    KeptImage board(40, 30, Rgb(0, 0, 0));
+    board.DrawRectangle(s.left, s.top, s.right(), s.bottom(), pen, Brush{true, 0});
+    const auto bands = OutlineBands(s, pen.width);
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        bool inBand = false;
+        for (const Rect& b : bands) inBand |= !Intersect(b, {x, y, 1, 1}).empty();
+        EXPECT_EQ(board.image().at(x, y) == pen.colour, inBand)
+            << "(" << x << ", " << y << ") for " << s.left << "," << s.top << " " << s.width
+            << "x" << s.height;
+      }
+    }
+  }
+}
+
+// The outline's top-left corner: the 2 x 2 pixels the pen covers there.
+Rect Corner(Rect s) { return {s.left - 1, s.top - 1, 2, 2}; }
+
+TEST(PlaceReadout, SitsAboveTheCornerAndMovesInsideAtTheTopOrLeftEdge) {
+  const Size label{40, 13};
+  const Size screen{200, 100};
+  const struct {
+    const char* what;
+    Rect selection;
+    Size screen;
+    Rect expected;
+  } cases[] = {
+      {"room above", {50, 40, 60, 30}, screen, {49, 24, 40, 13}},
+      {"just room above", {50, 16, 60, 30}, screen, {49, 0, 40, 13}},
+      {"one row short above", {50, 15, 60, 30}, screen, {53, 18, 40, 13}},
+      {"at the top edge", {50, 0, 60, 30}, screen, {53, 3, 40, 13}},
+      {"at the left edge", {0, 40, 60, 30}, screen, {3, 43, 40, 13}},
+      {"at the top-left corner", {0, 0, 200, 100}, screen, {3, 3, 40, 13}},
+      {"near the right edge, above", {190, 40, 10, 30}, screen, {160, 24, 40, 13}},
+      {"near the right edge, inside", {190, 0, 10, 30}, screen, {160, 3, 40, 13}},
+      {"at the bottom-left corner", {0, 95, 5, 5}, screen, {3, 87, 40, 13}},
+      {"a 1 x 1 screen", {0, 0, 1, 1}, {1, 1}, {}},
+      {"a screen too small to clear the corner", {0, 0, 40, 13}, {40, 13}, {}},
+  };
+  for (const auto& c : cases) {
+    const Rect at = PlaceReadout(c.selection, label, c.screen);
+    EXPECT_EQ(at, c.expected) << c.what;
+    if (at.empty()) continue;
+    EXPECT_TRUE(Intersect(at, Corner(c.selection)).empty()) << c.what;
+    EXPECT_EQ(Intersect(at, {0, 0, c.screen.width, c.screen.height}), at) << c.what;
+  }
+}
+
+TEST(PlaceLoupe, KeepsBesideThePointerAndWhollyOnTheScreen) {
+  const Size loupe = LoupeSize();
+  const int w = loupe.width, h = loupe.height, g = kLoupeGap;
+  const Size screen{1366, 768};
+  const struct {
+    const char* what;
+    PointRecord pointer;
+    Size screen;
+    Rect expected;
+  } cases[] = {
+      {"middle", {600, 300}, screen, {600 + g, 300 + g, w, h}},
+      {"top-left corner", {0, 0}, screen, {g, g, w, h}},
+      {"just fits at the right", {1366 - g - w, 300}, screen, {1366 - w, 300 + g, w, h}},
+      {"right edge", {1365, 300}, screen, {1365 - g - w, 300 + g, w, h}},
+      {"bottom edge", {600, 767}, screen, {600 + g, 767 - g - h, w, h}},
+      {"bottom-right corner", {1365, 767}, screen, {1365 - g - w, 767 - g - h, w, h}},
+      {"a screen just the loupe's width", {10, 10}, {w, 768}, {0, 10 + g, w, h}},
+      {"a screen the loupe's size", {10, 10}, {w, h}, {}},
+      {"a 1 x 1 screen", {0, 0}, {1, 1}, {}},
+  };
+  for (const auto& c : cases) {
+    const Rect at = PlaceLoupe(c.pointer, loupe, c.screen);
+    EXPECT_EQ(at, c.expected) << c.what;
+    if (at.empty()) continue;
+    EXPECT_TRUE(Intersect(at, {c.pointer.x, c.pointer.y, 1, 1}).empty()) << c.what;
+  }
+}
+
+Image Numbered(int w, int h) {
+  Image image(w, h, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) image.row(y)[x] = Rgb(x, y, (x * 7 + y) & 255);
+  }
+  return image;
+}
+
+TEST(DrawLoupe, EnlargesThePixelsAroundThePointer) {
+  const Image frozen = Numbered(40, 30);
+  const struct {
+    const char* what;
+    PointRecord pointer;
+  } cases[] = {{"middle", {20, 15}}, {"top-left corner", {0, 0}}, {"bottom-right", {39, 29}}};
+  for (const auto& c : cases) {
+    const Image loupe = DrawLoupe(frozen, c.pointer);
+    ASSERT_EQ(loupe.width, LoupeSize().width);
+    ASSERT_EQ(loupe.height, LoupeSize().height);
+    for (int cy = 0; cy < kLoupeCells; ++cy) {
+      for (int cx = 0; cx < kLoupeCells; ++cx) {
+        const int x = c.pointer.x + cx - 7, y = c.pointer.y + cy - 7;
+        const bool on = x >= 0 && y >= 0 && x < 40 && y < 30;
+        const Pixel expected = on ? frozen.at(x, y) : Rgb(0, 0, 0);
+        // Every pixel of the cell but those of the centre's frame.
+        const int inset = (cx == 7 && cy == 7) ? 1 : 0;
+        for (int py = inset; py < kLoupeZoom - inset; ++py) {
+          for (int px = inset; px < kLoupeZoom - inset; ++px) {
+            ASSERT_EQ(loupe.at(1 + cx * kLoupeZoom + px, 1 + cy * kLoupeZoom + py), expected)
+                << c.what << ": cell " << cx << ", " << cy;
+          }
+        }
+      }
+    }
+    const Pixel frame = loupe.at(1 + 7 * kLoupeZoom, 1 + 7 * kLoupeZoom);
+    EXPECT_NE(frame, frozen.at(c.pointer.x, c.pointer.y)) << c.what << ": no frame";
+  }
+}
+
+// The text as a grid of '#' and '.', row by row.
+std::string Rows(const Image& image, Pixel ink) {
+  std::string s;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) s += image.at(x, y) == ink ? '#' : '.';
+    s += '\n';
+  }
+  return s;
+}
+
+TEST(PrintText, DrawsTheGlyphsSideBySideAndClipsAtTheEdges) {
+  Image image(11, 7, 0);
+  PrintText(image, 0, 0, L"1\u00D7", 1);
+  EXPECT_EQ(Rows(image, 1),
+            "..#........\n"
+            ".##...#...#\n"
+            "..#....#.#.\n"
+            "..#.....#..\n"
+            "..#....#.#.\n"
+            "..#...#...#\n"
+            ".###.......\n");
+  Image clipped(4, 3, 0);
+  PrintText(clipped, -2, -4, L"8?", 1);  // '?' is not in the face: blank
+  EXPECT_EQ(Rows(clipped, 1), "..#.\n..#.\n##..\n");  // the bottom rows of the 8
+  EXPECT_EQ(TextWidth(L"400 \u00D7 250"), 9 * kGlyphAdvance - 1);
+}
+
+TEST(ReadoutLabel, HoldsTheSizeOfTheSelection) {
+  const Image label = ReadoutLabel({7, 9, 400, 250});
+  EXPECT_EQ(label.width, TextWidth(L"400 \u00D7 250") + 6);
+  EXPECT_EQ(label.height, kGlyphHeight + 6);
+  Image expected(label.width, label.height, Rgb(32, 32, 32));
+  PrintText(expected, 3, 3, L"400 \u00D7 250", Rgb(255, 255, 255));
+  EXPECT_EQ(label.pixels, expected.pixels);
+}
+
+TEST(Composite, ShowsTheItemsOverTheBaseWithoutChangingIt) {
+  const Image base = Numbered(20, 10);
+  const Image before = base;
+  std::vector<OverlayItem> items;
+  items.push_back({{2, 2, 4, 4}, Image(4, 4, Rgb(1, 1, 1))});
+  items.push_back({{4, 4, 4, 4}, Image(4, 4, Rgb(2, 2, 2))});  // over the first
+  items.push_back({{18, 8, 5, 5}, Image(5, 5, Rgb(3, 3, 3))});  // partly off the base
+  const Image shown = Composite(base, items, {0, 0, 30, 30});
+  ASSERT_EQ(shown.width, 20);
+  ASSERT_EQ(shown.height, 10);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      Pixel expected = base.at(x, y);
+      if (x >= 2 && x < 6 && y >= 2 && y < 6) expected = Rgb(1, 1, 1);
+      if (x >= 4 && x < 8 && y >= 4 && y < 8) expected = Rgb(2, 2, 2);
+      if (x >= 18 && y >= 8) expected = Rgb(3, 3, 3);
+      ASSERT_EQ(shown.at(x, y), expected) << x << ", " << y;
+    }
+  }
+  const Image part = Composite(base, items, {5, 5, 2, 2});
+  EXPECT_EQ(part.pixels, std::vector<Pixel>(4, Rgb(2, 2, 2)));
+  EXPECT_TRUE(Meets(items, {7, 7, 1, 1}));
+  EXPECT_FALSE(Meets(items, {10, 0, 5, 5}));
+  EXPECT_EQ(base.pixels, before.pixels);
 }
 
 }  // namespace

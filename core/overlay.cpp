@@ -1,0 +1,26 @@
+#include "core/overlay.h"
+
+namespace core {
+
+bool Meets(std::span<const OverlayItem> items, Rect area) {
+  for (const OverlayItem& item : items) {
+    if (!Intersect(item.at, area).empty()) return true;
+  }
+  return false;
+}
+
+Image Composite(const Image& base, std::span<const OverlayItem> items, Rect area) {
+  area = Intersect(area, base.bounds());
+  Image shown(area.width, area.height, 0);
+  CopyPixels(base, area, shown, 0, 0);
+  for (const OverlayItem& item : items) {
+    const Rect part = Intersect(item.at, area);
+    if (part.empty()) continue;
+    CopyPixels(item.pixels,
+               {part.left - item.at.left, part.top - item.at.top, part.width, part.height}, shown,
+               part.left - area.left, part.top - area.top);
+  }
+  return shown;
+}
+
+}  // namespace core

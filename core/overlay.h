@@ -1,0 +1,23 @@
+#pragma once
+// Pixels shown over a board's kept image on the screen only, such as the
+// selection aids. They never enter the kept image, so nothing saved or copied
+// from the board can hold them.
+#include <span>
+
+#include "core/image.h"
+
+namespace core {
+
+struct OverlayItem {
+  Rect at;       // where on the board; the pixels fill it from its top-left corner
+  Image pixels;  // at.width x at.height
+};
+
+// Whether any item has pixels in `area`.
+bool Meets(std::span<const OverlayItem> items, Rect area);
+
+// The pixels of `area` (clipped to the base) as the screen shows them: the
+// base with the items over it, later items over earlier ones.
+Image Composite(const Image& base, std::span<const OverlayItem> items, Rect area);
+
+}  // namespace core
