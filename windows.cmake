@@ -22,6 +22,7 @@ add_library(capture_runtime STATIC
   runtime/hotkeys.cpp
   runtime/loop.cpp
   runtime/memory.cpp
+  runtime/overlay.cpp
   runtime/painting.cpp
   runtime/program.cpp
   runtime/save_dialog.cpp
@@ -39,6 +40,7 @@ add_library(capture_system STATIC
   capture/screen_freeze.cpp
   selection/rubber_band.cpp
   selection/commands.cpp
+  selection/aids.cpp
   output/clipboard.cpp
   output/cut_out.cpp
   output/default_file_path.cpp

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/kept_image.h"
+#include "core/overlay.h"
 #include "core/picture_bytes.h"
+#include "core/selection_aids.h"
 
 namespace {
 
@@ -144,10 +146,60 @@ void ScreenSizes(benchmark::internal::Benchmark* b) {
       ->UseRealTime();
 }
 
+// (e) One drag step as the selecting board takes it, with the aids (aids=1) or
+// without (aids=0): the rubber-band step, then the readout and the loupe made
+// for the new pointer and every screen area that changed composed with them,
+// as the board hands it to the screen.
+void BM_DragStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const bool aids = state.range(2) != 0;
+  KeptImage board = BoardOverScreen(w, h);
+  const Image frozen = board.image();
+  const core::Pen pen{Rgb(0, 0xFF, 0), 2};
+  const core::Brush hollow{};
+  const core::Size screen{w, h};
+  std::vector<core::OverlayItem> shown;
+  int shift = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    const core::PointRecord from{w / 8, h / 8}, to{w / 2 + shift, h / 2 + shift};
+    board.Clear();
+    board.DrawRectangle(from.x, from.y, to.x, to.y, pen, hollow);
+    const std::vector<core::Rect> damage = board.TakeDamage();
+    if (aids) {
+      std::vector<core::OverlayItem> items;
+      const core::Rect selection = core::SelectionRectangle(from, to);
+      Image label = core::ReadoutLabel(selection);
+      const core::Rect readout = core::PlaceReadout(selection, {label.width, label.height}, screen);
+      items.push_back({readout, std::move(label)});
+      items.push_back({core::PlaceLoupe(to, core::LoupeSize(), screen), core::DrawLoupe(frozen, to)});
+      for (const core::Rect& r : damage) {
+        if (core::Meets(items, r)) benchmark::DoNotOptimize(core::Composite(board.image(), items, r));
+      }
+      for (const auto* list : {&shown, &items}) {
+        for (const core::OverlayItem& item : *list) {
+          benchmark::DoNotOptimize(core::Composite(board.image(), items, item.at));
+        }
+      }
+      shown = std::move(items);
+    }
+    benchmark::DoNotOptimize(damage.data());
+    shift = (shift + 1) % (w / 4);
+  }
+  const std::chrono::duration<double> spent = Clock::now() - start;
+  ReportAgainstFloor(state, spent.count(), FrameBytes(w, h));
+}
+
 BENCHMARK(BM_MakePictureBytes)->Apply(ScreenSizes);
 BENCHMARK(BM_ClearWholeBoard)->Apply(ScreenSizes);
 BENCHMARK(BM_RubberBandStep)->Apply(ScreenSizes);
 BENCHMARK(BM_FullScreenCutOut)->Apply(ScreenSizes);
+BENCHMARK(BM_DragStep)
+    ->ArgNames({"w", "h", "aids"})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -56,6 +56,7 @@ const rt::Binding kBindings[] = {
     {L"画板", Event::MouseMoved, DrawRubberBand},
     {L"画板", Event::LeftReleased, EndSelection},
     {L"画板", Event::RightPressed, SelectingRightPressed},
+    {L"画板", Event::KeyPressed, SelectingKeyPressed},
     {L"画板1", Event::DoubleClicked, SelectedPictureDoubleClicked},
     {L"画板1", Event::KeyPressed, SelectedPictureKeyPressed},
     {L"画板1", Event::RightPressed, SelectedPictureRightPressed},

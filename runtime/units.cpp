@@ -149,7 +149,7 @@ void DrawPanel::Present() {
   if (!hwnd_ || !IsWindowVisible(hwnd_)) return;
   WindowDC dc(hwnd_);
   if (!dc) return;
-  for (const core::Rect& r : damage) PaintImage(dc.get(), kept_.image(), r);
+  for (const core::Rect& r : damage) PaintShown(dc.get(), r);
 }
 
 bool DrawPanel::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
@@ -161,7 +161,7 @@ bool DrawPanel::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t
     case WM_PAINT: {
       PaintDC dc(hwnd_);
       const RECT& a = dc.area();
-      PaintImage(dc.get(), kept_.image(), {a.left, a.top, a.right - a.left, a.bottom - a.top});
+      PaintShown(dc.get(), {a.left, a.top, a.right - a.left, a.bottom - a.top});
       result = 0;
       return true;
     }

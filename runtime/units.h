@@ -8,9 +8,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/image.h"
 #include "core/kept_image.h"
+#include "core/overlay.h"
 #include "core/picture_bytes.h"
 #include "runtime/templates.h"
 
@@ -99,16 +101,24 @@ class DrawPanel : public Unit {
 
   const core::KeptImage& kept() const { return kept_; }
 
+  // Pixels shown over the kept image on the screen only, in place of the
+  // earlier ones; what they covered is shown from the kept image again.
+  void SetOverlay(std::vector<core::OverlayItem> items);
+  std::span<const core::OverlayItem> overlay() const { return overlay_; }
+
   bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                  std::intptr_t& result) override;
 
  private:
   void OnResized() override;
   void Present();  // brings the screen up to the kept image
+  // Shows `area` of the kept image with the overlay over it on the device context.
+  void PaintShown(void* hdc, core::Rect area) const;
 
   core::Pen pen_;
   core::Brush brush_;
   core::KeptImage kept_;
+  std::vector<core::OverlayItem> overlay_;
 };
 
 class PicBox : public Unit {

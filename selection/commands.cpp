@@ -4,6 +4,7 @@
 #include "output/default_file_path.h"
 #include "output/save_selection.h"
 #include "runtime/runtime.h"
+#include "selection/aids.h"
 
 namespace {
 constexpr int kEnter = 13;
@@ -20,8 +21,9 @@ void OkClicked() { SaveToDefaultPath(); }
 void SelectedPictureDoubleClicked(int, int, int) { SaveToDefaultPath(); }
 
 // Only Esc held with Ctrl, Shift or Alt arrives here: a plain Esc is taken by
-// the window, which closes.
-void SelectedPictureKeyPressed(int key, int) {
+// the window, which closes. The arrow keys move the selection.
+void SelectedPictureKeyPressed(int key, int modifiers) {
+  if (NudgeSelectionByKey(key, modifiers)) return;
   if (key == kEnter) SaveToDefaultPath();
   if (key == kEsc) rt::EndProgram(0);
 }
@@ -33,6 +35,7 @@ void SaveAsClicked() {
 }
 
 void BackClicked() {
+  HideSelectedReadout();
   图片框().SetVisible(false);
   画板1().SetVisible(false);
   画板().SetVisible(true);

@@ -2,26 +2,33 @@
 
 #include "capture/capture_window.h"
 #include "core/selection_aids.h"
+#include "selection/aids.h"
 #include "shell/globals.h"
 
 namespace {
 // A drag cancelled by the right button: its left release selects nothing.
 bool releaseCancelled = false;
+constexpr int kTab = 9;
 }  // namespace
 
 void StartSelection(int x, int y, int) {
   releaseCancelled = false;
   画板().Clear();
+  KeepFrozenPicture();
   globals::draggingFlag = 1;
   *globals::selectionStartPoint = {x, y};
 }
 
 void DrawRubberBand(int x, int y, int) {
-  if (globals::draggingFlag != 1) return;
+  if (globals::draggingFlag != 1) {
+    ShowSelectingAids(x, y);
+    return;
+  }
   画板().Clear();
   *globals::selectionEndPoint = {x, y};
   const core::PointRecord& start = *globals::selectionStartPoint;
   画板().DrawRectangle(start.x, start.y, x, y);
+  ShowSelectingAids(x, y);
 }
 
 // The release position only places the action bar; the selection ends at the
@@ -32,7 +39,9 @@ void EndSelection(int x, int y, int) {
     return;
   }
   globals::draggingFlag = 0;
+  HideSelectingAids();
   画板().CopyTo(画板1());
+  ShowSelectedReadout();
   画板1().SetVisible(true);
   画板().SetVisible(false);  // the focus falls back to the window, which hands it to 画板1
   画板().Clear();            // so every cut-out comes from the plain frozen picture
@@ -44,9 +53,13 @@ void EndSelection(int x, int y, int) {
   图片框().SetVisible(true);
 }
 
+void SelectingKeyPressed(int key, int) {
+  if (key == kTab) ToggleLoupe();
+}
+
 // While dragging, the right button drops the drag and keeps the points as they
 // are; while idle it ends the program, as Esc does.
-void SelectingRightPressed(int, int, int) {
+void SelectingRightPressed(int x, int y, int) {
   if (globals::draggingFlag != 1) {
     rt::EndProgram(0);
     return;
@@ -54,4 +67,5 @@ void SelectingRightPressed(int, int, int) {
   globals::draggingFlag = 0;
   releaseCancelled = true;
   画板().Clear();
+  ShowSelectingAids(x, y);
 }

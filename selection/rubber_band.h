@@ -4,3 +4,5 @@ void StartSelection(int x, int y, int modifiers);
 void DrawRubberBand(int x, int y, int modifiers);
 void EndSelection(int x, int y, int modifiers);
 void SelectingRightPressed(int x, int y, int modifiers);
+// Tab shows or hides the loupe.
+void SelectingKeyPressed(int key, int modifiers);

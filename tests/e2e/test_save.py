@@ -9,6 +9,7 @@ import struct
 import time
 import unittest
 
+import aids
 import bed as bedlib
 from test_startup import ScreenCase
 
@@ -288,15 +289,19 @@ class Save1366x768(SaveCases, SaveCase):
                 proc = bed.start_capture()
                 bed.wait_for_window(proc)
                 bed.drag(points, release=False)
+                screen = (bed.width, bed.height)
+                readout = aids.readout_rect(rect, screen)
                 self.assert_screen_becomes(with_pixels(bed.picture, ring, GREEN),
-                                           f"{name}: the outline while dragging")
+                                           f"{name}: the outline while dragging",
+                                           leave_out=[readout,
+                                                      aids.loupe_rect(points[-1], screen)])
                 bed.release()
                 bar = points[-1]
                 self.wait_for_bar(bar)
                 changed = differing_pixels(bed.picture, bed.screenshot())
                 bar_pixels = {(x, y) for x in range(bar[0], bar[0] + BAR_SIZE[0])
                               for y in range(bar[1], bar[1] + BAR_SIZE[1])}
-                stray = sorted(changed - ring - bar_pixels)
+                stray = sorted(changed - ring - bar_pixels - aids.pixels_of([readout]))
                 self.assertFalse(stray, f"{name}: pixels changed outside the outline "
                                  f"and the bar at {bar}, e.g. {stray[:5]}")
                 on_bar = changed & bar_pixels
@@ -314,7 +319,9 @@ class Save1366x768(SaveCases, SaveCase):
         second = [(900, 150), (700, 600), (811, 333)]
         proc, window = self.select(first)
         self.click_button(first[-1], BACK)
-        self.assert_screen_becomes(self.bed.picture, "after Back")
+        back = (first[-1][0] + BACK[0], first[-1][1] + BACK[1])
+        self.assert_screen_becomes(self.bed.picture, "after Back", leave_out=[
+            aids.loupe_rect(back, (self.bed.width, self.bed.height))])
         self.bed.drag(second)
         since = time.time()
         self.press_key(window, "Return")

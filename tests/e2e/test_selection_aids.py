@@ -5,8 +5,10 @@ loupe; none of their pixels ever reaches a saved or copied picture."""
 import time
 import unittest
 
+import aids
 import bed as bedlib
-from test_save import BAR_SIZE, OK, SaveCase, rectangle
+from test_clipboard import ClipboardCase
+from test_save import BAR_SIZE, GREEN, OK, SaveCase, outline, rectangle, with_pixels
 
 RIGHT = 3  # the mouse button
 
@@ -57,17 +59,149 @@ class SelectionAids(SaveCase):
         window = bed.wait_for_window(proc)
         bed.drag([(300, 200), (700, 500), (650, 450)], release=False)
         bed.xdotool("click", RIGHT)
-        self.assert_screen_becomes(bed.picture, "after a right-click during a drag")
+        loupe = [aids.loupe_rect((650, 450), self.SIZE)]
+        self.assert_screen_becomes(bed.picture, "after a right-click during a drag",
+                                   leave_out=loupe)
         bed.release()
         time.sleep(0.5)
         self.assert_screen_becomes(bed.picture, "the release after the cancelled drag",
-                                   timeout=0)
+                                   timeout=0, leave_out=loupe)
         self.assertTrue(proc.running(), "the program ended after a cancelled drag")
         second = [(100, 100), (400, 300), (355, 288)]
         bed.drag(second)
         since = time.time()
         self.press_key(window, "Return")
         self.assert_saved_by_default(proc, rectangle(second), since)
+
+    # -- the readout and the loupe
+
+    def assert_area_shows(self, shot, rect, expected, what):
+        diff = expected.differences(shot.crop(*rect))
+        if diff:
+            got = self.bed.save_png(shot, f"{self.id()}-{what}".replace(" ", "-"))
+            self.fail(f"{what} at {rect}: {diff}; the screen is in {got}")
+
+    def test_readout_and_loupe_while_dragging_and_the_readout_in_selected(self):
+        bed = self.bed
+        for name, points in {
+            "down to the right": [(300, 200), (700, 500), (650, 450)],
+            # Up to the right, so that the bar at the release leaves the readout in view.
+            "up to the right, at the top edge": [(300, 300), (500, 100), (611, 0)],
+        }.items():
+            with self.subTest(name):
+                self.fresh()
+                rect = rectangle(points)
+                proc, window = bed.start_capture(), None
+                window = bed.wait_for_window(proc)
+                bed.drag(points, release=False)
+                readout = aids.readout_rect(rect, self.SIZE)
+                loupe = aids.loupe_rect(points[-1], self.SIZE)
+                ring = with_pixels(bed.picture, outline(rect), GREEN)
+                self.assert_screen_becomes(ring, f"{name}: outside the aids while dragging",
+                                           leave_out=[readout, loupe])
+                shot = bed.screenshot()
+                self.assert_area_shows(shot, readout, aids.label(aids.readout_text(rect)),
+                                       f"{name}: the readout")
+                self.assert_area_shows(shot, loupe, aids.loupe(bed.picture, points[-1]),
+                                       f"{name}: the loupe")
+                bed.release()
+                bar = points[-1]
+                self.wait_for_bar(bar)
+                shot = bed.screenshot()
+                self.assert_area_shows(shot, readout, aids.label(aids.readout_text(rect)),
+                                       f"{name}: the readout in Selected")
+                bar_rect = (*bar, *BAR_SIZE)
+                self.assert_screen_becomes(ring, f"{name}: outside the bar and the readout",
+                                           timeout=0, leave_out=[readout, bar_rect])
+                since = time.time()
+                self.press_key(window, "Return")
+                self.assert_saved_by_default(proc, rect, since)
+
+    def test_tab_hides_and_shows_the_loupe(self):
+        bed = self.bed
+        proc = bed.start_capture()
+        window = bed.wait_for_window(proc)
+        bed.focus(window)
+        for pointer in ((500, 300), (1300, 700)):  # the second flips to the upper left
+            bed.move(*pointer)
+            loupe = aids.loupe_rect(pointer, self.SIZE)
+            self.assert_screen_becomes(
+                bed.picture, f"the loupe at {pointer}", leave_out=[loupe])
+            self.assert_area_shows(bed.screenshot(), loupe, aids.loupe(bed.picture, pointer),
+                                   f"the loupe at {pointer}")
+        bed.key("Tab")
+        self.assert_screen_becomes(bed.picture, "after Tab")
+        bed.move(700, 400)
+        time.sleep(0.5)
+        self.assert_screen_becomes(bed.picture, "a move after Tab", timeout=0)
+        bed.key("Tab")
+        loupe = aids.loupe_rect((700, 400), self.SIZE)
+        self.assert_screen_becomes(bed.picture, "after a second Tab", leave_out=[loupe])
+        self.assert_area_shows(bed.screenshot(), loupe, aids.loupe(bed.picture, (700, 400)),
+                               "the loupe after a second Tab")
+        self.end_with_escape(proc, window)
+
+    # -- the arrow keys
+
+    NUDGES = ["Right"] * 3 + ["Down"] * 2 + ["ctrl+Right"] * 5
+
+    def test_arrow_keys_move_and_resize_what_enter_saves(self):
+        points = [(300, 200), (700, 500), (650, 450)]
+        left, top, w, h = rectangle(points)
+        moved = (left + 3, top + 2, w + 5, h)
+        proc, window = self.select(points)
+        self.wait_for_bar(points[-1])
+        for key in self.NUDGES:
+            self.press_key(window, key)
+        bar = (points[-1][0] + 8, points[-1][1] + 2)  # it follows the end corner
+        readout = aids.readout_rect(moved, self.SIZE)
+        expected = with_pixels(self.bed.picture, outline(moved), GREEN)
+        self.assert_screen_becomes(expected, "the moved outline",
+                                   leave_out=[readout, (*bar, *BAR_SIZE)])
+        self.wait_for_bar(bar)
+        self.assert_area_shows(self.bed.screenshot(), readout,
+                               aids.label(aids.readout_text(moved)), "the moved readout")
+        since = time.time()
+        self.press_key(window, "Return")
+        self.assert_saved_by_default(proc, moved, since)
+
+    def test_arrow_keys_move_and_resize_what_ctrl_c_copies(self):
+        points = [(900, 600), (500, 300), (611, 355)]  # dragged up and to the left
+        left, top, w, h = rectangle(points)
+        proc, window = self.select(points)
+        self.wait_for_bar(points[-1])
+        for key in self.NUDGES:
+            self.press_key(window, key)
+        self.bed.focus(window)
+        self.bed.xdotool("key", "ctrl+c")
+        self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after Ctrl+C")
+        picture, info = ClipboardCase.clipboard_picture(self)
+        self.assertIsNotNone(picture, f"no bitmap on the clipboard: {info}")
+        diff = self.bed.picture.crop(left + 3, top + 2, w + 5, h).differences(picture)
+        self.assertIsNone(diff, f"the clipboard is not the moved rectangle: {diff}")
+
+    def test_arrow_keys_keep_the_selection_on_the_screen(self):
+        W, H = self.SIZE
+        cases = {  # drag, keys, the rectangle then saved
+            "top-left corner": ([(0, 0), (200, 150)],
+                                ["Left", "Up", "shift+Left", "shift+Up", "ctrl+shift+Left"],
+                                (0, 0, 190, 150)),
+            "bottom-right corner": ([(W - 200, H - 150), (W - 1, H - 1)],
+                                    ["shift+Right", "shift+Down", "Right", "ctrl+Right",
+                                     "ctrl+shift+Down"],
+                                    (W - 199, H - 149, 199, 149)),
+        }
+        for name, (points, keys, expected) in cases.items():
+            with self.subTest(name):
+                self.fresh()
+                proc, window = self.select(points)
+                x, y = points[-1]
+                self.wait_for_bar((min(x, W - BAR_SIZE[0]), min(y, H - BAR_SIZE[1])))
+                for key in keys:
+                    self.press_key(window, key)
+                since = time.time()
+                self.press_key(window, "Return")
+                self.assert_saved_by_default(proc, expected, since)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ Ctrl+C is given back, and a start window that cannot be built is reported."""
 import time
 import unittest
 
+import aids
 from bed import Bed, program
 
 FAILURE_TITLE = "错误"
@@ -39,12 +40,13 @@ class ScreenCase(unittest.TestCase):
     def setUp(self):
         self.bed.reset()
 
-    def assert_screen_becomes(self, expected, what, timeout=15):
-        """Waits (for repainting only) until the screen equals `expected`."""
+    def assert_screen_becomes(self, expected, what, timeout=15, leave_out=()):
+        """Waits (for repainting only) until the screen equals `expected`,
+        apart from the rectangles in `leave_out`."""
         deadline = time.monotonic() + timeout
         while True:
             shot = self.bed.screenshot()
-            diff = expected.differences(shot)
+            diff = aids.leaving_out(expected, shot, leave_out).differences(shot)
             if diff is None:
                 return
             if time.monotonic() > deadline:
@@ -82,13 +84,16 @@ class ScreenCase(unittest.TestCase):
 
     def assert_frozen_picture(self, proc):
         """The screen shows the picture taken at start, also after the real
-        screen changed and after the window was covered and uncovered."""
+        screen changed and after the window was covered and uncovered. The
+        loupe beside the pointer, in the middle of the screen, is left out."""
         bed = self.bed
-        self.assert_screen_becomes(bed.picture, "start window")
+        loupe = [aids.loupe_rect((bed.width // 2, bed.height // 2), (bed.width, bed.height))]
+        self.assert_screen_becomes(bed.picture, "start window", leave_out=loupe)
         bed.set_root(bed.picture.inverted())
-        self.assert_screen_becomes(bed.picture, "after the screen changed", timeout=0)
+        self.assert_screen_becomes(bed.picture, "after the screen changed", timeout=0,
+                                   leave_out=loupe)
         bed.cover(0, 0, bed.width, bed.height)
-        self.assert_screen_becomes(bed.picture, "after being covered")
+        self.assert_screen_becomes(bed.picture, "after being covered", leave_out=loupe)
         self.assert_one_window(proc)
 
     def end_with_escape(self, proc, window):

@@ -1,0 +1,34 @@
+// A drawing board's overlay: pixels over the kept image on the screen only.
+#include <windows.h>
+
+#include "runtime/handles.h"
+#include "runtime/internal.h"
+#include "runtime/units.h"
+
+namespace rt {
+
+void DrawPanel::PaintShown(void* hdc, core::Rect area) const {
+  const HDC dc = static_cast<HDC>(hdc);
+  if (!core::Meets(overlay_, area)) {
+    PaintImage(dc, kept_.image(), area);
+    return;
+  }
+  // Composed off the screen first, so that the kept pixels under an aid never show.
+  const core::Image shown = core::Composite(kept_.image(), overlay_, area);
+  if (shown.empty()) return;
+  area = core::Intersect(area, kept_.image().bounds());
+  const BITMAPINFO bmi = TopDownBitmapInfo(shown.width, shown.height);
+  StretchDIBits(dc, area.left, area.top, shown.width, shown.height, 0, 0, shown.width,
+                shown.height, shown.pixels.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+}
+
+void DrawPanel::SetOverlay(std::vector<core::OverlayItem> items) {
+  std::vector<core::OverlayItem> old = std::exchange(overlay_, std::move(items));
+  if (!hwnd_ || !IsWindowVisible(hwnd_)) return;
+  WindowDC dc(hwnd_);
+  if (!dc) return;
+  for (const core::OverlayItem& item : old) PaintShown(dc.get(), item.at);
+  for (const core::OverlayItem& item : overlay_) PaintShown(dc.get(), item.at);
+}
+
+}  // namespace rt
