@@ -176,10 +176,8 @@ void BM_DragStep(benchmark::State& state) {
       for (const core::Rect& r : damage) {
         if (core::Meets(items, r)) benchmark::DoNotOptimize(core::Composite(board.image(), items, r));
       }
-      for (const auto* list : {&shown, &items}) {
-        for (const core::OverlayItem& item : *list) {
-          benchmark::DoNotOptimize(core::Composite(board.image(), items, item.at));
-        }
+      for (const core::Rect& area : core::RepaintAreas(shown, items)) {
+        benchmark::DoNotOptimize(core::Composite(board.image(), items, area));
       }
       shown = std::move(items);
     }

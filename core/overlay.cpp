@@ -9,6 +9,30 @@ bool Meets(std::span<const OverlayItem> items, Rect area) {
   return false;
 }
 
+std::vector<Rect> RepaintAreas(std::span<const OverlayItem> before,
+                               std::span<const OverlayItem> after) {
+  std::vector<Rect> areas;
+  for (const auto items : {before, after}) {
+    for (const OverlayItem& item : items) {
+      Rect r = item.at;
+      // Takes in every area it meets; a grown area may meet one it missed.
+      for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = areas.begin(); it != areas.end(); ++it) {
+          if (!Intersect(*it, r).empty()) {
+            r = Union(r, *it);
+            areas.erase(it);
+            merged = true;
+            break;
+          }
+        }
+      }
+      if (!r.empty()) areas.push_back(r);
+    }
+  }
+  return areas;
+}
+
 Image Composite(const Image& base, std::span<const OverlayItem> items, Rect area) {
   area = Intersect(area, base.bounds());
   Image shown(area.width, area.height, 0);

@@ -3,6 +3,7 @@
 // selection aids. They never enter the kept image, so nothing saved or copied
 // from the board can hold them.
 #include <span>
+#include <vector>
 
 #include "core/image.h"
 
@@ -15,6 +16,12 @@ struct OverlayItem {
 
 // Whether any item has pixels in `area`.
 bool Meets(std::span<const OverlayItem> items, Rect area);
+
+// The areas to repaint when the items at `before` give way to those at
+// `after`: every one of them, with those that overlap taken together, so that
+// an aid that moved by a step is repainted once.
+std::vector<Rect> RepaintAreas(std::span<const OverlayItem> before,
+                               std::span<const OverlayItem> after);
 
 // The pixels of `area` (clipped to the base) as the screen shows them: the
 // base with the items over it, later items over earlier ones.

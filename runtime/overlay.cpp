@@ -27,8 +27,7 @@ void DrawPanel::SetOverlay(std::vector<core::OverlayItem> items) {
   if (!hwnd_ || !IsWindowVisible(hwnd_)) return;
   WindowDC dc(hwnd_);
   if (!dc) return;
-  for (const core::OverlayItem& item : old) PaintShown(dc.get(), item.at);
-  for (const core::OverlayItem& item : overlay_) PaintShown(dc.get(), item.at);
+  for (const core::Rect& area : core::RepaintAreas(old, overlay_)) PaintShown(dc.get(), area);
 }
 
 }  // namespace rt

@@ -259,5 +259,18 @@ TEST(Composite, ShowsTheItemsOverTheBaseWithoutChangingIt) {
   EXPECT_EQ(base.pixels, before.pixels);
 }
 
+TEST(RepaintAreas, TakeOverlappingAreasTogetherAndKeepTheOthers) {
+  auto item = [](Rect r) { return OverlayItem{r, Image(r.width, r.height, 0)}; };
+  const std::vector<OverlayItem> before{item({10, 10, 20, 20}), item({100, 10, 30, 10})};
+  const std::vector<OverlayItem> after{item({11, 11, 20, 20}), item({0, 50, 5, 5})};
+  const std::vector<Rect> areas = RepaintAreas(before, after);
+  EXPECT_EQ(areas, (std::vector<Rect>{{100, 10, 30, 10}, {10, 10, 21, 21}, {0, 50, 5, 5}}));
+  // An area that grows into one it did not meet at first takes that one in too.
+  const std::vector<OverlayItem> apart{item({0, 0, 10, 10}), item({20, 0, 10, 10})};
+  const std::vector<OverlayItem> bridge{item({5, 0, 20, 5})};
+  EXPECT_EQ(RepaintAreas(apart, bridge), (std::vector<Rect>{{0, 0, 30, 10}}));
+  EXPECT_TRUE(RepaintAreas({}, {}).empty());
+}
+
 }  // namespace
 }  // namespace core
