@@ -27,8 +27,7 @@ void CaptureWindowCreated() {
 
   globals::draggingFlag = 0;
 
-  const core::PictureBytes snapshot = rt::ScreenSnapshot();
-  画板().SetBackgroundPicture(snapshot);
+  画板().TakeBackgroundPicture(rt::ScreenSnapshot());
 
   通用对话框().SetInitialFolder(rt::SpecialFolder(rt::kDesktopFolder));
 

@@ -27,12 +27,10 @@ PictureBytes MakePictureBytes(const Image& image) {
   if (image.empty()) return {};
   const std::size_t stride = RowStride(image.width);
   const std::size_t pixelBytes = stride * static_cast<std::size_t>(image.height);
-  // Zero-initialised, so the filling at the end of every row is already in place.
-  PictureBytes bytes(kPictureHeaderSize + pixelBytes, 0);
-  std::uint8_t* h = bytes.data();
+  std::uint8_t h[kPictureHeaderSize] = {};
   h[0] = 'B';
   h[1] = 'M';
-  Put32(h + 2, static_cast<std::uint32_t>(bytes.size()));
+  Put32(h + 2, static_cast<std::uint32_t>(kPictureHeaderSize + pixelBytes));
   Put32(h + 10, kPictureHeaderSize);
   Put32(h + 14, 40);
   Put32(h + 18, static_cast<std::uint32_t>(image.width));
@@ -41,16 +39,23 @@ PictureBytes MakePictureBytes(const Image& image) {
   Put16(h + 28, 24);
   Put32(h + 34, static_cast<std::uint32_t>(pixelBytes));
 
-  std::uint8_t* out = h + kPictureHeaderSize;
-  for (int y = image.height - 1; y >= 0; --y, out += stride) {
+  // Each row is made in a small buffer that stays in the cache and appended to
+  // reserved room, so every byte of the result is written once: a sized vector
+  // would be zero-filled first, a whole frame of extra writes.
+  PictureBytes bytes;
+  bytes.reserve(kPictureHeaderSize + pixelBytes);
+  bytes.insert(bytes.end(), h, h + kPictureHeaderSize);
+  std::vector<std::uint8_t> row(stride, 0);  // the filling at the end stays zero
+  for (int y = image.height - 1; y >= 0; --y) {
     const Pixel* in = image.row(y);
-    std::uint8_t* o = out;
+    std::uint8_t* o = row.data();
     for (int x = 0; x < image.width; ++x, o += 3) {
       const Pixel p = in[x];
       o[0] = BlueOf(p);
       o[1] = GreenOf(p);
       o[2] = RedOf(p);
     }
+    bytes.insert(bytes.end(), row.begin(), row.end());
   }
   return bytes;
 }

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "runtime/handles.h"
@@ -136,6 +137,11 @@ core::PictureBytes DrawPanel::GetPicture() const { return core::MakePictureBytes
 
 void DrawPanel::SetBackgroundPicture(std::span<const std::uint8_t> pictureBytes) {
   kept_.SetBackgroundPicture(core::ReadPictureBytes(pictureBytes));
+  Present();
+}
+
+void DrawPanel::TakeBackgroundPicture(core::Image picture) {
+  kept_.SetBackgroundPicture(std::move(picture));
   Present();
 }
 
