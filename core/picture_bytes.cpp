@@ -1,5 +1,6 @@
 #include "core/picture_bytes.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +20,27 @@ std::uint32_t Get32(const std::uint8_t* at) {
 }
 std::uint16_t Get16(const std::uint8_t* at) {
   return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+
+// Blue, green, red of each pixel, 3 bytes a pixel.
+void PackRow(const Pixel* in, int width, std::uint8_t* out) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four pixels make three whole words: 0x00RRGGBB in memory is B G R 0.
+    for (; x + 4 <= width; x += 4, in += 4, out += 12) {
+      const std::uint32_t words[3] = {
+          (in[0] & 0xFFFFFFu) | in[1] << 24,
+          ((in[1] >> 8) & 0xFFFFu) | in[2] << 16,
+          ((in[2] >> 16) & 0xFFu) | in[3] << 8,
+      };
+      std::memcpy(out, words, sizeof(words));
+    }
+  }
+  for (; x < width; ++x, ++in, out += 3) {
+    out[0] = BlueOf(*in);
+    out[1] = GreenOf(*in);
+    out[2] = RedOf(*in);
+  }
 }
 
 }  // namespace
@@ -47,14 +69,7 @@ PictureBytes MakePictureBytes(const Image& image) {
   bytes.insert(bytes.end(), h, h + kPictureHeaderSize);
   std::vector<std::uint8_t> row(stride, 0);  // the filling at the end stays zero
   for (int y = image.height - 1; y >= 0; --y) {
-    const Pixel* in = image.row(y);
-    std::uint8_t* o = row.data();
-    for (int x = 0; x < image.width; ++x, o += 3) {
-      const Pixel p = in[x];
-      o[0] = BlueOf(p);
-      o[1] = GreenOf(p);
-      o[2] = RedOf(p);
-    }
+    PackRow(image.row(y), image.width, row.data());
     bytes.insert(bytes.end(), row.begin(), row.end());
   }
   return bytes;
