@@ -67,7 +67,8 @@ def timing(size, runs, capture, bare):
 
 def memory(size, capture, bare, write_bench):
     w, h = size
-    bytes_ = picture_file_size(w, h)
+    # A drag from corner to corner leaves out the last column and row.
+    bytes_ = picture_file_size(w - 1, h - 1)
     out = {}
     with bed.Bed(w, h) as b:
         clear_desktop(b)
