@@ -72,7 +72,7 @@ int wmain() {
   const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
   bool ok = true;
-  for (const auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+  for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
     core::Image screen(w, h, 0);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) screen.row(y)[x] = core::Rgb(x & 255, y & 255, (x ^ y) & 255);

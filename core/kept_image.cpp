@@ -50,6 +50,10 @@ const Image* KeptImage::Backdrop() const {
 }
 
 const std::shared_ptr<Image>& KeptImage::SharedPixels() const {
+  if (!view_.empty()) {
+    pixels_ = std::make_shared<Image>(CutOutPixels(*pixels_, view_));
+    view_ = {};
+  }
   if (!pixels_) {
     if (PictureFits()) {
       pixels_ = picture_;
@@ -94,6 +98,7 @@ void KeptImage::SetBackgroundPicture(std::optional<Image> picture) {
   // when first needed.
   changedSinceClear_.clear();
   pixels_.reset();
+  view_ = {};
   AddRect(damage_, bounds());
 }
 
@@ -125,6 +130,7 @@ void KeptImage::Clear() {
     // The pixels are shared, so restoring them would mean a copy: the picture
     // itself is the cleared image.
     pixels_ = picture_;
+    view_ = {};
   } else {
     Image& image = WritablePixels();
     const Image* backdrop = Backdrop();
@@ -190,16 +196,18 @@ void KeptImage::CopyFrom(const KeptImage& source, Rect area, int toX, int toY) {
                 inside.height};
   if (!inside.empty() && Intersect(to, bounds()) == bounds()) {
     const Rect taken{inside.left - to.left, inside.top - to.top, width_, height_};
-    if (taken == from->bounds()) {
-      pixels_ = from;
-    } else {
-      pixels_ = std::make_shared<Image>(CutOutPixels(*from, taken));
-    }
+    pixels_ = from;
+    view_ = taken == from->bounds() ? Rect{} : taken;
     Touch(bounds());
     return;
   }
   const std::shared_ptr<Image> keep = from;  // the source may be this board
   Touch(CopyPixels(*keep, area, WritablePixels(), toX, toY));
+}
+
+PictureBytes KeptImage::Picture() const {
+  if (!view_.empty()) return MakePictureBytes(*pixels_, view_);
+  return MakePictureBytes(image());
 }
 
 std::vector<Rect> KeptImage::TakeDamage() { return std::exchange(damage_, {}); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/picture_bytes.h"
 
 namespace core {
 
@@ -52,6 +53,9 @@ class KeptImage {
   // Copies `area` of the source to (toX, toY); nothing when the area is empty.
   void CopyFrom(const KeptImage& source, Rect area, int toX, int toY);
 
+  // The picture bytes of the whole board.
+  PictureBytes Picture() const;
+
   // The rectangles changed since the last call, for the screen to catch up.
   std::vector<Rect> TakeDamage();
 
@@ -77,6 +81,10 @@ class KeptImage {
   // until either side draws: a board covered by its picture needs no copy of
   // it before the first drawing, and a whole-board copy moves no pixels.
   mutable std::shared_ptr<Image> pixels_;
+  // When not empty, the board's pixels are this part of pixels_ (a copy of a
+  // part of another board that nobody has drawn on since), made into pixels
+  // of its own only when something needs them as an image.
+  mutable Rect view_;
   std::vector<Rect> changedSinceClear_;
   std::vector<Rect> damage_;
 };

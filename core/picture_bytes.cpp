@@ -45,18 +45,21 @@ void PackRow(const Pixel* in, int width, std::uint8_t* out) {
 
 }  // namespace
 
-PictureBytes MakePictureBytes(const Image& image) {
-  if (image.empty()) return {};
-  const std::size_t stride = RowStride(image.width);
-  const std::size_t pixelBytes = stride * static_cast<std::size_t>(image.height);
+PictureBytes MakePictureBytes(const Image& image) { return MakePictureBytes(image, image.bounds()); }
+
+PictureBytes MakePictureBytes(const Image& image, Rect area) {
+  area = Intersect(area, image.bounds());
+  if (area.empty()) return {};
+  const std::size_t stride = RowStride(area.width);
+  const std::size_t pixelBytes = stride * static_cast<std::size_t>(area.height);
   std::uint8_t h[kPictureHeaderSize] = {};
   h[0] = 'B';
   h[1] = 'M';
   Put32(h + 2, static_cast<std::uint32_t>(kPictureHeaderSize + pixelBytes));
   Put32(h + 10, kPictureHeaderSize);
   Put32(h + 14, 40);
-  Put32(h + 18, static_cast<std::uint32_t>(image.width));
-  Put32(h + 22, static_cast<std::uint32_t>(image.height));
+  Put32(h + 18, static_cast<std::uint32_t>(area.width));
+  Put32(h + 22, static_cast<std::uint32_t>(area.height));
   Put16(h + 26, 1);
   Put16(h + 28, 24);
   Put32(h + 34, static_cast<std::uint32_t>(pixelBytes));
@@ -68,8 +71,8 @@ PictureBytes MakePictureBytes(const Image& image) {
   bytes.reserve(kPictureHeaderSize + pixelBytes);
   bytes.insert(bytes.end(), h, h + kPictureHeaderSize);
   std::vector<std::uint8_t> row(stride, 0);  // the filling at the end stays zero
-  for (int y = image.height - 1; y >= 0; --y) {
-    PackRow(image.row(y), image.width, row.data());
+  for (int y = area.bottom() - 1; y >= area.top; --y) {
+    PackRow(image.row(y) + area.left, area.width, row.data());
     bytes.insert(bytes.end(), row.begin(), row.end());
   }
   return bytes;

@@ -133,7 +133,7 @@ void DrawPanel::CopyTo(DrawPanel& target, std::optional<core::Rect> area, int to
   target.Present();
 }
 
-core::PictureBytes DrawPanel::GetPicture() const { return core::MakePictureBytes(kept_.image()); }
+core::PictureBytes DrawPanel::GetPicture() const { return kept_.Picture(); }
 
 void DrawPanel::SetBackgroundPicture(std::span<const std::uint8_t> pictureBytes) {
   kept_.SetBackgroundPicture(core::ReadPictureBytes(pictureBytes));

@@ -516,6 +516,25 @@ TEST(CopyFrom, ACopyFromALargerSourceThatCoversTheBoardTakesTheRightPart) {
   }
 }
 
+TEST(Picture, OfAPartCopiedFromALargerBoardIsThePictureOfThatPartBeforeAndAfterDrawing) {
+  const Image numbered = Numbered(9, 7);
+  KeptImage source(9, 7, 0);
+  source.SetBackgroundPicture(numbered);
+  KeptImage board(3, 3, kBack);
+  board.Resize(5, 4);
+  board.CopyFrom(source, {2, 1, 5, 4}, 0, 0);
+  const Image part = CutOutPixels(numbered, {2, 1, 5, 4});
+  EXPECT_EQ(board.Picture(), MakePictureBytes(part));
+  source.DrawRectangle(0, 0, 9, 7, {kPen, 1}, {false, kFill});
+  EXPECT_EQ(board.Picture(), MakePictureBytes(part));
+  board.DrawRectangle(0, 0, 2, 2, {kPen, 1}, {});
+  Image drawn = part;
+  FillPixels(drawn, {0, 0, 2, 2}, kPen);
+  EXPECT_EQ(board.Picture(), MakePictureBytes(drawn));
+  board.Clear();
+  EXPECT_EQ(board.Picture(), MakePictureBytes(Image(5, 4, kBack)));
+}
+
 TEST(CutOutPixels, TakesThePartOfTheAreaInsideTheSource) {
   const Image numbered = Numbered(7, 5);
   const struct {
