@@ -33,4 +33,8 @@ find_package(X11 QUIET)
 if(X11_FOUND AND X11_XTest_FOUND)
   add_executable(xbed tests/e2e/xbed.cpp)
   target_link_libraries(xbed PRIVATE X11::X11 X11::Xtst)
+  # The start-up benchmark's outside view of the screen.
+  add_executable(xprobe bench/xprobe.cpp)
+  target_compile_options(xprobe PRIVATE -O2)
+  target_link_libraries(xprobe PRIVATE X11::X11 X11::Xtst)
 endif()

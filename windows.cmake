@@ -32,7 +32,28 @@ add_library(capture_runtime STATIC
   runtime/trans_label.cpp
   runtime/units.cpp
   runtime/window.cpp)
-target_link_libraries(capture_runtime PUBLIC capture_core user32 gdi32 shell32 comdlg32 ole32 oleaut32 uuid)
+# The screen's picture is taken first: the libraries that only later steps use
+# (the save dialog, the desktop folder, OLE and the clipboard picture) are
+# loaded on the first call into them, not before the program's first line.
+set(LATER_DLLS shell32 comdlg32 ole32 oleaut32)
+set(LATER_LIBS ${LATER_DLLS})
+if(MSVC)
+  foreach(dll ${LATER_DLLS})
+    target_link_options(capture_runtime INTERFACE /DELAYLOAD:${dll}.dll)
+  endforeach()
+  list(APPEND LATER_LIBS delayimp)
+else()
+  include(cmake/delay_imports.cmake)
+  set(LATER_LIBS "")
+  foreach(dll ${LATER_DLLS})
+    delay_import_library(delayed ${dll})
+    list(APPEND LATER_LIBS ${delayed})
+    if(NOT delayed)
+      list(APPEND LATER_LIBS ${dll})
+    endif()
+  endforeach()
+endif()
+target_link_libraries(capture_runtime PUBLIC capture_core user32 gdi32 ${LATER_LIBS} uuid)
 
 # The program's own code, apart from its entry, so tests can load its windows.
 add_library(capture_system STATIC
@@ -63,6 +84,15 @@ function(unicode_entry target)
   endif()
 endfunction()
 unicode_entry(capture)
+
+# The start-up benchmark's floor: the same snapshot shown full screen, nothing else.
+add_executable(bare_snapshot WIN32 bench/bare_snapshot.cpp)
+target_link_libraries(bare_snapshot PRIVATE user32 gdi32)
+unicode_entry(bare_snapshot)
+
+# One WriteFile of as many bytes as a picture file, the floor of a save.
+add_executable(write_bench bench/write_bench.cpp)
+unicode_entry(write_bench)
 
 add_executable(clipboard_bench bench/clipboard_bench.cpp)
 target_link_libraries(clipboard_bench PRIVATE capture_system)

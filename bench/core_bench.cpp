@@ -1,12 +1,19 @@
 // Speed of the pixel core at screen sizes, each figure set beside the floor: a
 // plain memcpy of as many bytes as the operation has to move, timed in this same
 // process. "x_memcpy" is the time of one operation over the time of that memcpy;
-// "floor_us" is the memcpy time itself.
+// "floor_us" is the memcpy time itself. At the end, for every operation, its
+// cost per pixel at 7680 x 4320 over its cost per pixel at 1920 x 1080: 1.0 is
+// a cost that grows exactly with the screen.
 #include <benchmark/benchmark.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "core/kept_image.h"
@@ -83,16 +90,17 @@ void BM_MakePictureBytes(benchmark::State& state) {
   ReportAgainstFloor(state, spent.count(), size);
 }
 
-// (b) Clear after the whole board was changed. Only the Clear is timed; the
-// copy that changes the board runs with the timer paused.
+// (b) Clear after the whole board was drawn over. Only the Clear is timed; the
+// drawing runs with the timer paused.
 void BM_ClearWholeBoard(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   KeptImage board = BoardOverScreen(w, h);
-  KeptImage other(w, h, Rgb(0x10, 0x20, 0x30));
+  const core::Pen pen{Rgb(0x10, 0x20, 0x30), 1};
+  const core::Brush solid{false, Rgb(0x10, 0x20, 0x30)};
   double spent = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    board.CopyFrom(other, other.image().bounds(), 0, 0);
+    board.DrawRectangle(0, 0, w, h, pen, solid);
     board.TakeDamage();
     state.ResumeTiming();
     const auto start = Clock::now();
@@ -138,10 +146,47 @@ void BM_FullScreenCutOut(benchmark::State& state) {
   ReportAgainstFloor(state, spent.count(), FrameBytes(w, h));
 }
 
+// (e) The snapshot handed to the selecting board: the screen's 32-bit words
+// read into an image, which the board takes as its background.
+void BM_SnapshotToBoard(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const Image screen = Screen(w, h);
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    KeptImage board(1, 1, Rgb(0xF0, 0xF0, 0xF0));
+    board.Resize(w, 80);
+    board.Resize(w, h);
+    board.SetBackgroundPicture(core::ImageFromWords(screen.pixels.data(), w, h));
+    benchmark::DoNotOptimize(board.image().pixels.data());
+  }
+  const std::chrono::duration<double> spent = Clock::now() - start;
+  ReportAgainstFloor(state, spent.count(), FrameBytes(w, h));
+}
+
+// (f) The first rubber-band step on a fresh board: its own pixels are made
+// from the picture.
+void BM_FirstDrawing(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const core::Pen pen{Rgb(0, 0xFF, 0), 2};
+  double spent = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KeptImage board = BoardOverScreen(w, h);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    board.Clear();
+    board.DrawRectangle(1, 1, w / 2, h / 2, pen, core::Brush{});
+    spent += std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(board.image().pixels.data());
+  }
+  ReportAgainstFloor(state, spent, FrameBytes(w, h));
+}
+
 void ScreenSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h"})
       ->Args({1920, 1080})
       ->Args({3840, 2160})
+      ->Args({7680, 4320})
       ->Unit(benchmark::kMicrosecond)
       ->UseRealTime();
 }
@@ -198,7 +243,60 @@ BENCHMARK(BM_DragStep)
     ->Args({3840, 2160, 1})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+BENCHMARK(BM_SnapshotToBoard)->Apply(ScreenSizes);
+BENCHMARK(BM_FirstDrawing)->Apply(ScreenSizes);
+
+// Shows every run as usual and keeps its time per pixel, by operation and size.
+class PerPixelReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const std::string name = run.benchmark_name();
+      const std::size_t slash = name.find('/');
+      int w = 0, h = 0;
+      if (slash == std::string::npos || std::sscanf(name.c_str() + slash, "/w:%d/h:%d", &w, &h) != 2) {
+        continue;
+      }
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      perPixel_[name.substr(0, slash)][w] = seconds / (static_cast<double>(w) * h);
+    }
+  }
+
+  void PrintRatios() const {
+    const double small = MemcpySeconds(FrameBytes(1920, 1080)) / (1920.0 * 1080);
+    const double large = MemcpySeconds(FrameBytes(7680, 4320)) / (7680.0 * 4320);
+    std::printf("\nper-pixel cost, 7680x4320 over 1920x1080 (goal: at most 1.3)\n");
+    std::printf("  %-22s %5.2f   (the floor: one memcpy of a frame)\n", "memcpy", large / small);
+    for (const auto& [operation, bySize] : perPixel_) {
+      const auto small = bySize.find(1920), large = bySize.find(7680);
+      if (small == bySize.end() || large == bySize.end()) continue;
+      std::printf("  %-22s %5.2f   (%.2f ns/pixel at 1080p, %.2f ns/pixel at 8K)\n",
+                  operation.c_str(), large->second / small->second, small->second * 1e9,
+                  large->second * 1e9);
+    }
+  }
+
+ private:
+  std::map<std::string, std::map<int, double>> perPixel_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Blocks of a megabyte or more come straight from the system and go back to
+  // it, as on Windows: every frame-sized buffer is fresh memory, as it is in
+  // the program, which makes each of them once. Otherwise small screens would
+  // reuse the heap while large ones pay for fresh pages on every run.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  PerPixelReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

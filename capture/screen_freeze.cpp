@@ -27,10 +27,7 @@ void CaptureWindowCreated() {
 
   globals::draggingFlag = 0;
 
-  const core::PictureBytes snapshot = rt::ScreenSnapshot();
-  画板().SetBackgroundPicture(snapshot);
-
-  通用对话框().SetInitialFolder(rt::SpecialFolder(rt::kDesktopFolder));
+  画板().TakeBackgroundPicture(rt::ScreenSnapshot());
 
   图片框().SetVisible(false);
 

@@ -50,4 +50,36 @@ void FillPixels(Image& image, Rect area, Pixel colour) {
   }
 }
 
+Image CutOutPixels(const Image& source, Rect area) {
+  const Rect from = Intersect(area, source.bounds());
+  Image out;
+  if (from.empty()) return out;
+  out.width = from.width;
+  out.height = from.height;
+  // Appending rows to reserved room writes each pixel once; a sized vector
+  // would be zero-filled first.
+  out.pixels.reserve(static_cast<std::size_t>(from.width) * from.height);
+  for (int y = from.top; y < from.bottom(); ++y) {
+    const Pixel* row = source.row(y) + from.left;
+    out.pixels.insert(out.pixels.end(), row, row + from.width);
+  }
+  return out;
+}
+
+Image ImageFromWords(const std::uint32_t* words, int width, int height) {
+  Image out;
+  if (width <= 0 || height <= 0) return out;
+  out.width = width;
+  out.height = height;
+  const std::size_t w = static_cast<std::size_t>(width);
+  out.pixels.reserve(w * height);
+  for (int y = 0; y < height; ++y) {
+    const std::size_t start = out.pixels.size();
+    out.pixels.insert(out.pixels.end(), words + y * w, words + (y + 1) * w);
+    // The row is still in the cache: clearing it here costs no second pass.
+    for (std::size_t i = start; i < start + w; ++i) out.pixels[i] &= 0x00FFFFFFu;
+  }
+  return out;
+}
+
 }  // namespace core

@@ -57,4 +57,12 @@ struct Image {
 Rect CopyPixels(const Image& source, Rect area, Image& target, int toX, int toY);
 void FillPixels(Image& image, Rect area, Pixel colour);
 
+// The part of `area` that lies inside the source, as an image of its own.
+// Each pixel is written once: no fill before the copy.
+Image CutOutPixels(const Image& source, Rect area);
+
+// An image of `width` x `height` pixels read from 32-bit words, top row first,
+// whose fourth byte (left undefined by some screen copies) is cleared.
+Image ImageFromWords(const std::uint32_t* words, int width, int height);
+
 }  // namespace core

@@ -1,7 +1,7 @@
 #include "core/kept_image.h"
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace core {
@@ -32,60 +32,121 @@ void Tile(const Image& picture, Image& target) {
 }  // namespace
 
 KeptImage::KeptImage(int width, int height, Pixel backgroundColour)
-    : image_(std::max(width, 1), std::max(height, 1), backgroundColour),
+    : width_(std::max(width, 1)), height_(std::max(height, 1)),
       backgroundColour_(backgroundColour) {
-  Touch(image_.bounds());
+  Touch(bounds());
+}
+
+const Image& KeptImage::image() const { return *SharedPixels(); }
+
+bool KeptImage::PictureFits() const {
+  return picture_ && picture_->width == width_ && picture_->height == height_;
+}
+
+const Image* KeptImage::Backdrop() const {
+  if (backdrop_) return &*backdrop_;
+  if (PictureFits()) return picture_.get();
+  return nullptr;
+}
+
+const std::shared_ptr<Image>& KeptImage::SharedPixels() const {
+  if (!view_.empty()) {
+    pixels_ = std::make_shared<Image>(CutOutPixels(*pixels_, view_));
+    view_ = {};
+  }
+  if (!pixels_) {
+    if (PictureFits()) {
+      pixels_ = picture_;
+    } else if (backdrop_) {
+      pixels_ = std::make_shared<Image>(*backdrop_);
+    } else {
+      pixels_ = std::make_shared<Image>(width_, height_, backgroundColour_);
+    }
+  }
+  return pixels_;
+}
+
+Image& KeptImage::WritablePixels() {
+  SharedPixels();
+  if (pixels_.use_count() > 1) pixels_ = std::make_shared<Image>(*pixels_);
+  return *pixels_;
 }
 
 void KeptImage::Resize(int width, int height) {
-  Image resized(std::max(width, 1), std::max(height, 1), backgroundColour_);
-  CopyPixels(image_, image_.bounds(), resized, 0, 0);
-  image_ = std::move(resized);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (!pixels_ && !picture_) {
+    // All background colour before and after: nothing to make yet.
+  } else {
+    auto resized = std::make_shared<Image>(width, height, backgroundColour_);
+    CopyPixels(*SharedPixels(), {0, 0, width_, height_}, *resized, 0, 0);
+    pixels_ = std::move(resized);
+  }
+  width_ = width;
+  height_ = height;
   RebuildBackdrop();
   changedSinceClear_.clear();
   damage_.clear();
-  Touch(image_.bounds());
+  Touch(bounds());
 }
 
 void KeptImage::SetBackgroundPicture(std::optional<Image> picture) {
   if (picture && picture->empty()) picture.reset();
-  picture_ = std::move(picture);
+  picture_ = picture ? std::make_shared<Image>(std::move(*picture)) : nullptr;
   RebuildBackdrop();
-  changedSinceClear_.assign(1, image_.bounds());
-  Clear();
+  // A clear of the whole board: every pixel becomes the backdrop's, made
+  // when first needed.
+  changedSinceClear_.clear();
+  pixels_.reset();
+  view_ = {};
+  AddRect(damage_, bounds());
 }
 
 void KeptImage::SetBackgroundColour(Pixel colour) {
+  // Pixels left alone since the last clear keep the old colour.
+  SharedPixels();
   backgroundColour_ = colour;
   RebuildBackdrop();
-  // Pixels left alone since the last clear still hold the old colour.
-  changedSinceClear_.assign(1, image_.bounds());
+  changedSinceClear_.assign(1, bounds());
 }
 
 void KeptImage::RebuildBackdrop() {
-  if (!picture_) {
+  if (!picture_ || PictureFits()) {
     backdrop_.reset();
     return;
   }
-  Image backdrop(image_.width, image_.height, backgroundColour_);
+  Image backdrop(width_, height_, backgroundColour_);
   Tile(*picture_, backdrop);
   backdrop_ = std::move(backdrop);
 }
 
 void KeptImage::Clear() {
-  for (const Rect& r : changedSinceClear_) {
-    if (backdrop_) {
-      CopyPixels(*backdrop_, r, image_, r.left, r.top);
-    } else {
-      FillPixels(image_, r, backgroundColour_);
+  for (const Rect& r : changedSinceClear_) AddRect(damage_, r);
+  if (!pixels_ || changedSinceClear_.empty()) {
+    changedSinceClear_.clear();
+    return;
+  }
+  if (PictureFits() && pixels_.use_count() > 1) {
+    // The pixels are shared, so restoring them would mean a copy: the picture
+    // itself is the cleared image.
+    pixels_ = picture_;
+    view_ = {};
+  } else {
+    Image& image = WritablePixels();
+    const Image* backdrop = Backdrop();
+    for (const Rect& r : changedSinceClear_) {
+      if (backdrop) {
+        CopyPixels(*backdrop, r, image, r.left, r.top);
+      } else {
+        FillPixels(image, r, backgroundColour_);
+      }
     }
-    AddRect(damage_, r);
   }
   changedSinceClear_.clear();
 }
 
 void KeptImage::Touch(Rect r) {
-  r = Intersect(r, image_.bounds());
+  r = Intersect(r, bounds());
   AddRect(changedSinceClear_, r);
   AddRect(damage_, r);
 }
@@ -97,9 +158,10 @@ void KeptImage::DrawRectangle(int x1, int y1, int x2, int y2, const Pen& pen,
   const int right = std::max(x1, x2);
   const int bottom = std::max(y1, y2);
 
+  Image& image = WritablePixels();
   if (!brush.hollow) {
     const Rect inside{left, top, right - left, bottom - top};
-    FillPixels(image_, inside, brush.colour);
+    FillPixels(image, inside, brush.colour);
     Touch(inside);
   }
 
@@ -118,14 +180,34 @@ void KeptImage::DrawRectangle(int x1, int y1, int x2, int y2, const Pen& pen,
       {farX - before, top - before, w, spanH},   // right edge
   };
   for (const Rect& band : bands) {
-    FillPixels(image_, band, pen.colour);
+    FillPixels(image, band, pen.colour);
     Touch(band);
   }
 }
 
 void KeptImage::CopyFrom(const KeptImage& source, Rect area, int toX, int toY) {
   if (area.empty()) return;
-  Touch(CopyPixels(source.image_, area, image_, toX, toY));
+  const std::shared_ptr<Image>& from = source.SharedPixels();
+  // A copy that covers the whole board replaces every pixel: the board takes
+  // the source's pixels as they are (shared until either side draws) or cut
+  // straight out of them, never over pixels made only to be overwritten.
+  const Rect inside = Intersect(area, from->bounds());
+  const Rect to{toX + inside.left - area.left, toY + inside.top - area.top, inside.width,
+                inside.height};
+  if (!inside.empty() && Intersect(to, bounds()) == bounds()) {
+    const Rect taken{inside.left - to.left, inside.top - to.top, width_, height_};
+    pixels_ = from;
+    view_ = taken == from->bounds() ? Rect{} : taken;
+    Touch(bounds());
+    return;
+  }
+  const std::shared_ptr<Image> keep = from;  // the source may be this board
+  Touch(CopyPixels(*keep, area, WritablePixels(), toX, toY));
+}
+
+PictureBytes KeptImage::Picture() const {
+  if (!view_.empty()) return MakePictureBytes(*pixels_, view_);
+  return MakePictureBytes(image());
 }
 
 std::vector<Rect> KeptImage::TakeDamage() { return std::exchange(damage_, {}); }

@@ -1,5 +1,6 @@
 #include "core/picture_bytes.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -21,36 +22,58 @@ std::uint16_t Get16(const std::uint8_t* at) {
   return static_cast<std::uint16_t>(at[0] | at[1] << 8);
 }
 
+// Blue, green, red of each pixel, 3 bytes a pixel.
+void PackRow(const Pixel* in, int width, std::uint8_t* out) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four pixels make three whole words: 0x00RRGGBB in memory is B G R 0.
+    for (; x + 4 <= width; x += 4, in += 4, out += 12) {
+      const std::uint32_t words[3] = {
+          (in[0] & 0xFFFFFFu) | in[1] << 24,
+          ((in[1] >> 8) & 0xFFFFu) | in[2] << 16,
+          ((in[2] >> 16) & 0xFFu) | in[3] << 8,
+      };
+      std::memcpy(out, words, sizeof(words));
+    }
+  }
+  for (; x < width; ++x, ++in, out += 3) {
+    out[0] = BlueOf(*in);
+    out[1] = GreenOf(*in);
+    out[2] = RedOf(*in);
+  }
+}
+
 }  // namespace
 
-PictureBytes MakePictureBytes(const Image& image) {
-  if (image.empty()) return {};
-  const std::size_t stride = RowStride(image.width);
-  const std::size_t pixelBytes = stride * static_cast<std::size_t>(image.height);
-  // Zero-initialised, so the filling at the end of every row is already in place.
-  PictureBytes bytes(kPictureHeaderSize + pixelBytes, 0);
-  std::uint8_t* h = bytes.data();
+PictureBytes MakePictureBytes(const Image& image) { return MakePictureBytes(image, image.bounds()); }
+
+PictureBytes MakePictureBytes(const Image& image, Rect area) {
+  area = Intersect(area, image.bounds());
+  if (area.empty()) return {};
+  const std::size_t stride = RowStride(area.width);
+  const std::size_t pixelBytes = stride * static_cast<std::size_t>(area.height);
+  std::uint8_t h[kPictureHeaderSize] = {};
   h[0] = 'B';
   h[1] = 'M';
-  Put32(h + 2, static_cast<std::uint32_t>(bytes.size()));
+  Put32(h + 2, static_cast<std::uint32_t>(kPictureHeaderSize + pixelBytes));
   Put32(h + 10, kPictureHeaderSize);
   Put32(h + 14, 40);
-  Put32(h + 18, static_cast<std::uint32_t>(image.width));
-  Put32(h + 22, static_cast<std::uint32_t>(image.height));
+  Put32(h + 18, static_cast<std::uint32_t>(area.width));
+  Put32(h + 22, static_cast<std::uint32_t>(area.height));
   Put16(h + 26, 1);
   Put16(h + 28, 24);
   Put32(h + 34, static_cast<std::uint32_t>(pixelBytes));
 
-  std::uint8_t* out = h + kPictureHeaderSize;
-  for (int y = image.height - 1; y >= 0; --y, out += stride) {
-    const Pixel* in = image.row(y);
-    std::uint8_t* o = out;
-    for (int x = 0; x < image.width; ++x, o += 3) {
-      const Pixel p = in[x];
-      o[0] = BlueOf(p);
-      o[1] = GreenOf(p);
-      o[2] = RedOf(p);
-    }
+  // Each row is made in a small buffer that stays in the cache and appended to
+  // reserved room, so every byte of the result is written once: a sized vector
+  // would be zero-filled first, a whole frame of extra writes.
+  PictureBytes bytes;
+  bytes.reserve(kPictureHeaderSize + pixelBytes);
+  bytes.insert(bytes.end(), h, h + kPictureHeaderSize);
+  std::vector<std::uint8_t> row(stride, 0);  // the filling at the end stays zero
+  for (int y = area.bottom() - 1; y >= area.top; --y) {
+    PackRow(image.row(y) + area.left, area.width, row.data());
+    bytes.insert(bytes.end(), row.begin(), row.end());
   }
   return bytes;
 }

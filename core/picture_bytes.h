@@ -22,6 +22,8 @@ constexpr std::size_t RowStride(int width) {
 
 // The picture bytes of the whole image; empty for an image without pixels.
 PictureBytes MakePictureBytes(const Image& image);
+// The same for the part of `area` that lies inside the image.
+PictureBytes MakePictureBytes(const Image& image, Rect area);
 
 // Decodes an uncompressed BMP file image of 24 or 32 bits per pixel, stored
 // bottom-up or top-down. Nothing when the bytes are not such a picture.

@@ -8,6 +8,7 @@
 #include "notice/notice_window.h"
 #include "output/cut_out.h"
 #include "runtime/handles.h"
+#include "runtime/program.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ bool OpenClipboardFor(HWND owner) {
 
 HBITMAP PictureBytesToBitmap(std::span<const std::uint8_t> bytes, int width, int height) {
   if (bytes.empty()) return nullptr;
+  rt::EnsureOle();
   const SIZE_T n = bytes.size();
   rt::GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n));
   if (!block) return nullptr;

@@ -10,6 +10,7 @@
 #include "runtime/failure.h"
 #include "runtime/handles.h"
 #include "runtime/internal.h"
+#include "runtime/screen.h"
 
 namespace rt {
 namespace {
@@ -55,9 +56,15 @@ std::vector<Window*>& LoadedWindows() { return state().loaded; }
 void RetireWindow(Window* window) { state().retired.emplace_back(window); }
 void DeleteRetiredWindows() { state().retired.clear(); }
 
-void Start(std::initializer_list<const WindowTemplate*> templates) {
+void EnsureOle() {
   State& s = state();
-  s.ole.emplace();
+  if (!s.ole) s.ole.emplace();
+}
+
+void Start(std::initializer_list<const WindowTemplate*> templates) {
+  // The picture is the screen at the moment the program was started: nothing
+  // runs before it.
+  TakeStartSnapshot();
   RegisterClasses();
   for (const WindowTemplate* t : templates) {
     if (!TemplateIsSound(*t)) FailRuntime(Failure::TemplateData);

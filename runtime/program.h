@@ -7,9 +7,14 @@
 
 namespace rt {
 
-// Starts the runtime: OLE on this thread, the window classes, and a check of
-// every template the program will load. A bad template is a runtime failure.
+// Starts the runtime: the screen's picture first (see ScreenSnapshot), then
+// the window classes and a check of every template the program will load. A
+// bad template is a runtime failure.
 void Start(std::initializer_list<const WindowTemplate*> templates);
+
+// Starts OLE on this thread unless it runs already; it stays until the program
+// ends. Called before any use of COM or OLE, which nothing needs at start.
+void EnsureOle();
 
 // The routine that runs exactly once when the program ends, either way,
 // after all windows are gone.

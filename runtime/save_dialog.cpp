@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/handles.h"
+#include "runtime/program.h"
 #include "runtime/window.h"
 
 namespace rt {
@@ -148,6 +149,7 @@ CommonDlg::CommonDlg(Window& window, const UnitTemplate& t)
     : Unit(window, t), settings_(std::get<CommonDlgSettings>(t.settings)) {}
 
 bool CommonDlg::Open() {
+  EnsureOle();
   if (!InSingleThreadedApartment()) return false;
   const HWND owner = window_.native().value;
   switch (ShowItemDialog(owner, settings_, initialFolder_, fileName_)) {

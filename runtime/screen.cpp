@@ -2,15 +2,42 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <utility>
+
 #include "runtime/handles.h"
 #include "runtime/internal.h"
 
 namespace rt {
+namespace {
+
+// The screen as the program found it, until it is handed over.
+std::optional<core::Image>& StartPicture() {
+  static std::optional<core::Image> picture;
+  return picture;
+}
+
+core::Image TakeSnapshot();
+
+}  // namespace
 
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
-core::PictureBytes ScreenSnapshot() {
+void TakeStartSnapshot() { StartPicture() = TakeSnapshot(); }
+
+core::Image ScreenSnapshot() {
+  if (std::optional<core::Image>& start = StartPicture()) {
+    core::Image picture = std::move(*start);
+    start.reset();
+    return picture;
+  }
+  return TakeSnapshot();
+}
+
+namespace {
+
+core::Image TakeSnapshot() {
   const int w = ScreenWidth(), h = ScreenHeight();
   if (w <= 0 || h <= 0) return {};
   WindowDC screen(nullptr);
@@ -26,11 +53,10 @@ core::PictureBytes ScreenSnapshot() {
     if (!BitBlt(dc.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY)) return {};
   }
   GdiFlush();
-  core::Image image(w, h, 0);
-  const auto* pixels = static_cast<const core::Pixel*>(bits);
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = pixels[i] & 0x00FFFFFFu;
-  return core::MakePictureBytes(image);
+  return core::ImageFromWords(static_cast<const std::uint32_t*>(bits), w, h);
 }
+
+}  // namespace
 
 void SetWindowTransparency(NativeHandle window, int opacity) {
   if (opacity < 0 || opacity > 255) opacity = 255;

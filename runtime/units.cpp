@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "runtime/handles.h"
@@ -131,10 +132,15 @@ void DrawPanel::CopyTo(DrawPanel& target, std::optional<core::Rect> area, int to
   target.Present();
 }
 
-core::PictureBytes DrawPanel::GetPicture() const { return core::MakePictureBytes(kept_.image()); }
+core::PictureBytes DrawPanel::GetPicture() const { return kept_.Picture(); }
 
 void DrawPanel::SetBackgroundPicture(std::span<const std::uint8_t> pictureBytes) {
   kept_.SetBackgroundPicture(core::ReadPictureBytes(pictureBytes));
+  Present();
+}
+
+void DrawPanel::TakeBackgroundPicture(core::Image picture) {
+  kept_.SetBackgroundPicture(std::move(picture));
   Present();
 }
 

@@ -98,6 +98,9 @@ class DrawPanel : public Unit {
   core::PictureBytes GetPicture() const;
   // The board keeps a copy; empty bytes leave it without a picture.
   void SetBackgroundPicture(std::span<const std::uint8_t> pictureBytes);
+  // The same from pixels the board takes over, without a copy; an empty image
+  // leaves it without a picture.
+  void TakeBackgroundPicture(core::Image picture);
 
   const core::KeptImage& kept() const { return kept_; }
 

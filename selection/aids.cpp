@@ -1,5 +1,6 @@
 #include "selection/aids.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@ namespace {
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;  // the arrow keys' codes
 constexpr int kSelectingPen = 2;  // 画板's outline
 
-std::optional<core::Image> frozen;  // 画板's plain picture, for the loupe
+std::shared_ptr<const core::Image> frozen;  // 画板's plain picture, for the loupe
 bool loupeShown = true;
 std::optional<core::PointRecord> lastPointer;
 
@@ -45,7 +46,13 @@ void ShowSelectingAidsAt(core::PointRecord p) {
 }  // namespace
 
 void KeepFrozenPicture() {
-  if (!frozen) frozen = 画板().kept().image();
+  if (frozen) return;
+  // Shared with the board, not copied: the frozen picture is never drawn on.
+  frozen = 画板().kept().BackgroundPicture();
+  // A board without a snapshot of its own size: a copy of what it shows.
+  if (!frozen || frozen->width != 画板().width() || frozen->height != 画板().height()) {
+    frozen = std::make_shared<const core::Image>(画板().kept().image());
+  }
 }
 
 void ShowSelectingAids(int x, int y) {

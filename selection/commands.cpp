@@ -29,6 +29,9 @@ void SelectedPictureKeyPressed(int key, int modifiers) {
 }
 
 void SaveAsClicked() {
+  // Looked up when first needed: nothing that can wait runs before the
+  // frozen picture is on the screen.
+  通用对话框().SetInitialFolder(rt::SpecialFolder(rt::kDesktopFolder));
   if (!通用对话框().Open()) return;  // cancelled: still Selected, nothing changed
   const std::wstring path = 通用对话框().FileName();
   SaveSelectionToFile(path);

@@ -463,3 +463,112 @@ TEST(TakeDamage, CoversEveryChangedPixelAndClearAlwaysMatchesAFreshBoard) {
 
 }  // namespace
 }  // namespace core
+
+namespace core {
+namespace {
+
+// A whole-board copy may hand the same pixels to both boards: drawing on
+// either one, or clearing it, must never show on the other.
+TEST(CopyFrom, AWholeBoardCopyStaysApartFromItsSourceWhicheverSideDrawsOrClears) {
+  const core::Pen pen{kPen, 1};
+  const core::Brush solid{false, kFill};
+  const Image numbered = Numbered(8, 6);
+  for (const bool drawOnSource : {false, true}) {
+    KeptImage source(8, 6, kBack);
+    source.SetBackgroundPicture(numbered);
+    KeptImage target(8, 6, kNewBack);
+    target.CopyFrom(source, source.bounds(), 0, 0);
+    KeptImage& drawn = drawOnSource ? source : target;
+    const KeptImage& other = drawOnSource ? target : source;
+    drawn.DrawRectangle(1, 1, 5, 4, pen, solid);
+    EXPECT_TRUE(SameImage(other.image(), numbered)) << "drawn on the source: " << drawOnSource;
+    EXPECT_EQ(drawn.image().at(2, 2), kFill);
+    drawn.Clear();
+    // The source clears to its picture, the target to its background colour.
+    EXPECT_TRUE(SameImage(drawn.image(), drawOnSource ? numbered : Image(8, 6, kNewBack)));
+    EXPECT_TRUE(SameImage(other.image(), numbered));
+  }
+}
+
+TEST(CopyFrom, AWholeBoardCopyOfADrawnBoardKeepsTheDrawingWhenTheSourceClears) {
+  KeptImage source(6, 5, kBack);
+  source.SetBackgroundPicture(Numbered(6, 5));
+  source.DrawRectangle(0, 0, 6, 5, {kPen, 1}, {});
+  const Image drawn = source.image();
+  KeptImage target(6, 5, kBack);
+  target.CopyFrom(source, source.bounds(), 0, 0);
+  source.Clear();
+  EXPECT_TRUE(SameImage(source.image(), Numbered(6, 5)));
+  EXPECT_TRUE(SameImage(target.image(), drawn));
+}
+
+TEST(CopyFrom, ACopyFromALargerSourceThatCoversTheBoardTakesTheRightPart) {
+  KeptImage source(9, 7, 0);
+  source.SetBackgroundPicture(Numbered(9, 7));
+  for (const auto& [toX, toY] : {std::pair{0, 0}, std::pair{-2, -3}, std::pair{-4, -1}}) {
+    KeptImage board(5, 4, kBack);
+    board.CopyFrom(source, source.bounds(), toX, toY);
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(board.image().at(x, y), Numbered(9, 7).at(x - toX, y - toY)) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Picture, OfAPartCopiedFromALargerBoardIsThePictureOfThatPartBeforeAndAfterDrawing) {
+  const Image numbered = Numbered(9, 7);
+  KeptImage source(9, 7, 0);
+  source.SetBackgroundPicture(numbered);
+  KeptImage board(3, 3, kBack);
+  board.Resize(5, 4);
+  board.CopyFrom(source, {2, 1, 5, 4}, 0, 0);
+  const Image part = CutOutPixels(numbered, {2, 1, 5, 4});
+  EXPECT_EQ(board.Picture(), MakePictureBytes(part));
+  source.DrawRectangle(0, 0, 9, 7, {kPen, 1}, {false, kFill});
+  EXPECT_EQ(board.Picture(), MakePictureBytes(part));
+  board.DrawRectangle(0, 0, 2, 2, {kPen, 1}, {});
+  Image drawn = part;
+  FillPixels(drawn, {0, 0, 2, 2}, kPen);
+  EXPECT_EQ(board.Picture(), MakePictureBytes(drawn));
+  board.Clear();
+  EXPECT_EQ(board.Picture(), MakePictureBytes(Image(5, 4, kBack)));
+}
+
+TEST(CutOutPixels, TakesThePartOfTheAreaInsideTheSource) {
+  const Image numbered = Numbered(7, 5);
+  const struct {
+    Rect area, inside;
+  } cases[] = {
+      {{0, 0, 7, 5}, {0, 0, 7, 5}},
+      {{2, 1, 3, 2}, {2, 1, 3, 2}},
+      {{-2, -1, 4, 3}, {0, 0, 2, 2}},
+      {{5, 3, 9, 9}, {5, 3, 2, 2}},
+      {{7, 0, 2, 2}, {}},
+  };
+  for (const auto& c : cases) {
+    const Image cut = CutOutPixels(numbered, c.area);
+    ASSERT_EQ(cut.width, c.inside.width);
+    ASSERT_EQ(cut.height, c.inside.height);
+    EXPECT_EQ(cut.pixels.size(), static_cast<std::size_t>(c.inside.width * c.inside.height));
+    for (int y = 0; y < cut.height; ++y) {
+      for (int x = 0; x < cut.width; ++x) {
+        EXPECT_EQ(cut.at(x, y), numbered.at(c.inside.left + x, c.inside.top + y));
+      }
+    }
+  }
+}
+
+TEST(ImageFromWords, KeepsTheColourAndClearsTheFourthByte) {
+  const std::vector<std::uint32_t> words = {0xFF123456u, 0x00ABCDEFu, 0x80000001u,
+                                            0x7F00FF00u, 0x01010101u, 0xFFFFFFFFu};
+  const Image image = ImageFromWords(words.data(), 3, 2);
+  ASSERT_EQ(image.width, 3);
+  ASSERT_EQ(image.height, 2);
+  EXPECT_EQ(image.pixels, (std::vector<Pixel>{0x123456u, 0xABCDEFu, 0x000001u, 0x00FF00u,
+                                              0x010101u, 0xFFFFFFu}));
+  EXPECT_TRUE(ImageFromWords(words.data(), 0, 2).empty());
+}
+
+}  // namespace
+}  // namespace core

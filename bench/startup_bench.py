@@ -1,0 +1,131 @@
+"""Start-up benchmark: the real capture.exe against the bare snapshot program,
+both under Wine on a screen of their own, timed from outside by xprobe.
+
+For each screen size, both programs run alternately (after one warm-up run
+each). xprobe tells, from the start of the process, when the snapshot was taken
+and when the frozen picture first stayed on the screen. Then the peak memory
+(VmHWM) of each process: capture.exe after a drag over the whole screen and a
+save with Enter, the bare program once its picture is shown. The save also
+gives the time from Enter to the complete file on disk, beside one WriteFile of
+as many bytes in the same folder.
+
+    python3 bench/startup_bench.py [--runs N] [--sizes WxH,...] [--memory WxH,...]
+"""
+
+import argparse
+import statistics
+import subprocess
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+import bed  # noqa: E402  the end-to-end bed: Xvfb, the Wine prefix, the builds
+
+
+def probe(b, exe, save=None):
+    """Runs exe under xprobe; (snapshot ms, painted ms, enter-to-file ms, peak kB)."""
+    tool = bed.native_build() / "xprobe"
+    args = [str(tool)]
+    if save:
+        args += ["--drag-save", str(save[0]), str(save[1])]
+    args += ["--", bed.WINE, str(exe)]
+    result = subprocess.run(args, env=b.env, capture_output=True, timeout=120,
+                            cwd=str(bed.windows_build()))
+    fields = result.stdout.decode().split()
+    if result.returncode != 0 or len(fields) != 4:
+        raise RuntimeError(f"xprobe {exe.name}: rc {result.returncode} "
+                           f"{result.stdout.decode()} {result.stderr.decode()}")
+    snap, painted, enter, peak = map(float, fields)
+    return snap, painted, enter, int(peak)
+
+
+def desktop(b):
+    return bed.prefix().home / "Desktop"
+
+
+def picture_file_size(w, h):
+    return 54 + ((24 * w + 31) // 32) * 4 * h
+
+
+def clear_desktop(b):
+    for f in desktop(b).glob("*"):
+        if f.is_file():
+            f.unlink()
+
+
+def timing(size, runs, capture, bare):
+    w, h = size
+    with bed.Bed(w, h) as b:
+        rows = {"capture": [], "bare": []}
+        probe(b, bare)  # warm Wine's caches for both programs
+        probe(b, capture)
+        for _ in range(runs):
+            rows["bare"].append(probe(b, bare))
+            rows["capture"].append(probe(b, capture))
+    return rows
+
+
+def memory(size, capture, bare, write_bench):
+    w, h = size
+    # A drag from corner to corner leaves out the last column and row.
+    bytes_ = picture_file_size(w - 1, h - 1)
+    out = {}
+    with bed.Bed(w, h) as b:
+        clear_desktop(b)
+        probe(b, bare)
+        _, _, enter, peak = probe(b, capture, save=(desktop(b), bytes_))
+        out["capture"] = peak
+        out["enter_to_file"] = enter
+        out["bare"] = probe(b, bare)[3]
+        result = subprocess.run([bed.WINE, str(write_bench), "write_bench.tmp", str(bytes_)],
+                                env=b.env, capture_output=True, timeout=120, cwd=str(desktop(b)))
+        no_flush, flush = map(float, result.stdout.decode().split())
+        out["write_file"] = (no_flush, flush)
+        clear_desktop(b)
+    return out
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--sizes", default="1366x768,3840x2160")
+    parser.add_argument("--memory", default="3840x2160,7680x4320")
+    parser.add_argument("--capture", default=None, help="capture.exe to time (default: the build's)")
+    args = parser.parse_args()
+    capture = Path(args.capture).resolve() if args.capture else bed.program("capture.exe")
+    bare = bed.program("bare_snapshot.exe")
+    write_bench = bed.program("write_bench.exe")
+    parse = lambda text: [tuple(map(int, s.split("x"))) for s in text.split(",") if s]
+    try:
+        print(f"{'screen':>10} {'snapshot ms (prog/bare)':>26} {'diff':>6} "
+              f"{'on screen ms (prog/bare)':>26} {'ratio':>6}")
+        for size in parse(args.sizes):
+            rows = timing(size, args.runs, capture, bare)
+            ps = median([r[0] for r in rows["capture"]])
+            bs = median([r[0] for r in rows["bare"]])
+            pp = median([r[1] for r in rows["capture"]])
+            bp = median([r[1] for r in rows["bare"]])
+            print(f"{size[0]:>5}x{size[1]:<4} {ps:>12.1f} / {bs:<11.1f} {ps - bs:>+6.1f} "
+                  f"{pp:>12.1f} / {bp:<11.1f} {pp / bp:>6.2f}", flush=True)
+            for name in ("capture", "bare"):
+                shown = " ".join(f"{r[0]:.0f}/{r[1]:.0f}" for r in rows[name])
+                print(f"{'':>11}{name} runs (snapshot/on screen): {shown}", flush=True)
+        for size in parse(args.memory):
+            m = memory(size, capture, bare, write_bench)
+            frame = size[0] * size[1] * 4 / 1024
+            print(f"{size[0]:>5}x{size[1]:<4} VmHWM: program {m['capture'] / 1024:.0f} MB, bare "
+                  f"{m['bare'] / 1024:.0f} MB, {(m['capture'] - m['bare']) / frame:.2f} frames above"
+                  f"; Enter to file {m['enter_to_file']:.1f} ms, one WriteFile "
+                  f"{m['write_file'][0]:.1f} ms ({m['write_file'][1]:.1f} ms with a flush), "
+                  f"ratio {m['enter_to_file'] / m['write_file'][0]:.1f}"
+                  f" ({m['enter_to_file'] / m['write_file'][1]:.1f})", flush=True)
+    finally:
+        bed.close_all()
+
+
+if __name__ == "__main__":
+    main()
