@@ -95,5 +95,5 @@ if(HAVE_GTEST)
   add_test(NAME runtime_tests COMMAND runtime_tests)
 endif()
 
-# Icon and version information.
+# Icon, version information and the release package.
 include(cmake/release.cmake)
