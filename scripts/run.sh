@@ -17,7 +17,7 @@ if [ -z "${DISPLAY:-}" ]; then
     cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
   cmake --build build/native --target xbed >/dev/null
-  exec /usr/bin/python3 tools/demo_capture.py --work "$root/build/demo"
+  exec /usr/bin/python3 tools/demo_capture.py --work "${CAPTURE_DEMO_WORK:-$root/build/demo}"
 fi
 
 keeper=build/tools/clipboard_keeper
@@ -31,8 +31,8 @@ wine64=/usr/lib/wine/wine64
 before=$("$keeper" owner)
 code=0
 env WINEDEBUG=-all "$wine64" build/windows/capture.exe || code=$?
-# A copy is the one way the program changes the clipboard: a new owner that
-# offers a bitmap after a good end. The keeper takes it over before Wine's
+# A copy is the one way the program changes the clipboard: a new owner (or a
+# new time of taking it) after a good end. The keeper takes it over before Wine's
 # processes go, and serves it until another program copies something.
 if [ "$code" -eq 0 ] && [ "$("$keeper" owner)" != "$before" ]; then
   "$keeper" keep || echo "run.sh: the copied picture could not be kept on the clipboard" >&2

@@ -1,6 +1,7 @@
 // Keeps a picture on the X clipboard after the program that copied it is gone.
 //
-//   clipboard_keeper owner   prints the window that owns CLIPBOARD, or "none"
+//   clipboard_keeper owner   prints the window that owns CLIPBOARD and when
+//                            it took it, or "none"
 //   clipboard_keeper keep    reads CLIPBOARD as image/bmp, then a process in
 //                            the background owns CLIPBOARD and offers the
 //                            picture as image/png and image/bmp until another
@@ -289,15 +290,31 @@ int Keep() {
   return owned ? 0 : 1;
 }
 
+// The owner's window and the time it took the clipboard: a program that
+// copies twice with the same window still shows a new time.
 int Owner() {
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::printf("none\n");
     return 0;
   }
-  const Window owner = XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False));
-  if (owner == None) std::printf("none\n");
-  else std::printf("0x%lx\n", owner);
+  const Atoms a(d);
+  const Window owner = XGetSelectionOwner(d, a.clipboard);
+  if (owner == None) {
+    std::printf("none\n");
+  } else {
+    const Window w = HiddenWindow(d);
+    XConvertSelection(d, a.clipboard, a.timestamp, a.property, w, CurrentTime);
+    XEvent e;
+    WaitFor(d, w, SelectionNotify, e);
+    Atom type;
+    std::optional<Bytes> time;
+    if (e.xselection.property != None) time = TakeProperty(d, w, a.property, &type);
+    if (time && time->size() >= sizeof(long))
+      std::printf("0x%lx %lu\n", owner, *reinterpret_cast<const unsigned long*>(time->data()));
+    else
+      std::printf("0x%lx\n", owner);
+  }
   XCloseDisplay(d);
   return 0;
 }
