@@ -126,3 +126,6 @@ if(HAVE_GTEST)
   target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)
   add_test(NAME runtime_tests COMMAND runtime_tests)
 endif()
+
+# Icon, version information and the release package.
+include(cmake/release.cmake)

@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-zenhei
   googletest libbenchmark-dev
 )
+packages+=(clang-16 lld-16)  # the Windows tree's second compiler
 
 missing=()
 for p in "${packages[@]}"; do

@@ -40,6 +40,17 @@ wineserver -w
 echo "== Windows tests under Wine"
 ctest --test-dir build/windows --output-on-failure
 
+# The Windows tree built by a second compiler, clang for the mingw-w64 target,
+# with warnings as errors, and its in-process suite; then the release zip,
+# which the end-to-end suite unpacks and starts.
+echo "== Windows tree built with clang, warnings as errors"
+[ -f build/windows-clang/build.ninja ] || cmake -S . -B build/windows-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/clang-mingw-w64-x86_64.cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build/windows-clang
+ctest --test-dir build/windows-clang --output-on-failure
+echo "== release package"
+cmake --build build/windows --target package
+
 echo "== end-to-end tests"
 wineserver -k 2>/dev/null || true
 kill "$xvfb" 2>/dev/null || true

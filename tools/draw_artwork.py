@@ -3,7 +3,9 @@
 
 Every picture is a 24-bit uncompressed BMP (BITMAPFILEHEADER plus a 40-byte
 BITMAPINFOHEADER, bottom-up rows, BGR order, rows zero-padded to a multiple of
-four bytes, no colour table, pixel data at offset 54).
+four bytes, no colour table, pixel data at offset 54).  The program's icon,
+capture.ico, holds the same drawing at several sizes: 32-bit BMP images with
+their transparency masks, and a PNG image for the largest size.
 
 Only the standard library is used and nothing depends on time or randomness,
 so running the script again produces byte-identical files.
@@ -16,6 +18,7 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 # Sub-samples per pixel along each axis used for anti-aliasing.
 SS = 4
@@ -309,6 +312,127 @@ BUTTONS = [
 
 
 # --------------------------------------------------------------------------
+# Program icon
+# --------------------------------------------------------------------------
+
+ICON_SIZES = (16, 24, 32, 48, 256)
+
+
+class IconCanvas:
+    """An RGBA image, colours in 0..255 and coverage in 0..1, painted with
+    the "over" rule so that the corners stay transparent."""
+
+    def __init__(self, size):
+        self.w = self.h = size
+        self.px = [[[0.0, 0.0, 0.0, 0.0] for _ in range(size)]
+                   for _ in range(size)]
+
+    def blend(self, x, y, colour, alpha):
+        p = self.px[y][x]
+        out = alpha + p[3] * (1.0 - alpha)
+        if out <= 0.0:
+            return
+        for i in range(3):
+            p[i] = (colour[i] * alpha + p[i] * p[3] * (1.0 - alpha)) / out
+        p[3] = out
+
+    def fill(self, inside, colour, ss):
+        offs = [(i + 0.5) / ss for i in range(ss)]
+        total = ss * ss
+        for y in range(self.h):
+            for x in range(self.w):
+                hits = sum(1 for oy in offs for ox in offs
+                           if inside(x + ox, y + oy))
+                if hits:
+                    c = colour(x + 0.5, y + 0.5) if callable(colour) else colour
+                    self.blend(x, y, c, hits / total)
+
+    def bgra_rows_bottom_up(self):
+        for y in range(self.h - 1, -1, -1):
+            yield bytes(v for p in self.px[y]
+                        for v in (clamp_byte(p[2]), clamp_byte(p[1]),
+                                  clamp_byte(p[0]), clamp_byte(p[3] * 255)))
+
+    def ico_bmp(self):
+        """The image as an icon stores it: a BITMAPINFOHEADER of twice the
+        height, the 32-bit colour rows, then the 1-bit mask (1 = transparent)."""
+        size = self.w
+        mask_stride = ((size + 31) // 32) * 4
+        out = bytearray(struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32,
+                                    0, size * size * 4 + mask_stride * size,
+                                    0, 0, 0, 0))
+        for row in self.bgra_rows_bottom_up():
+            out += row
+        for y in range(size - 1, -1, -1):
+            bits = bytearray(mask_stride)
+            for x in range(size):
+                if clamp_byte(self.px[y][x][3] * 255) == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            out += bits
+        return bytes(out)
+
+    def png(self):
+        raw = bytearray()
+        for y in range(self.h):
+            raw.append(0)
+            for p in self.px[y]:
+                raw += bytes((clamp_byte(p[0]), clamp_byte(p[1]),
+                              clamp_byte(p[2]), clamp_byte(p[3] * 255)))
+
+        def chunk(kind, body):
+            return (struct.pack('>I', len(body)) + kind + body
+                    + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff))
+
+        header = struct.pack('>IIBBBBB', self.w, self.h, 8, 6, 0, 0, 0)
+        return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header)
+                + chunk(b'IDAT', zlib.compress(bytes(raw), 9))
+                + chunk(b'IEND', b''))
+
+
+def draw_icon(size):
+    """A dark frozen screen with the green selection outline over a lighter
+    selected part and white handles at two of its corners.  Line widths
+    never fall below about 1.5 pixels so that the smallest sizes keep them."""
+    s = float(size)
+    ss = 4 if size <= 48 else 2
+    c = IconCanvas(size)
+    top, bottom = (58, 92, 148), (22, 40, 78)
+    c.fill(round_rect(0.03 * s, 0.03 * s, 0.97 * s, 0.97 * s, 0.18 * s),
+           lambda x, y: lerp(top, bottom, y / s), ss)
+    line = max(1.5, 0.085 * s)
+    x0, y0, x1, y1 = 0.22 * s, 0.27 * s, 0.78 * s, 0.73 * s
+    c.fill(rect(x0, y0, x1, y1), (132, 176, 226), ss)
+    green = (0, 230, 64)
+
+    def outline(px, py):
+        inner = (x0 + line <= px < x1 - line) and (y0 + line <= py < y1 - line)
+        return x0 <= px < x1 and y0 <= py < y1 and not inner
+    c.fill(outline, green, ss)
+    arm, grip = 0.2 * s, max(1.5, 0.07 * s)
+    white = (255, 255, 255)
+    for (cx, cy, dx, dy) in ((x0, y0, 1, 1), (x1, y1, -1, -1)):
+        ox, oy = cx - dx * grip, cy - dy * grip
+        c.fill(polyline([(ox + dx * arm, oy), (ox, oy), (ox, oy + dy * arm)],
+                        grip), white, ss)
+    return c
+
+
+def icon_file(sizes=ICON_SIZES):
+    images = [draw_icon(n) for n in sizes]
+    data = [im.png() if im.w >= 256 else im.ico_bmp() for im in images]
+    out = bytearray(struct.pack('<HHH', 0, 1, len(images)))
+    offset = 6 + 16 * len(images)
+    for im, body in zip(images, data):
+        side = 0 if im.w >= 256 else im.w     # 0 stands for 256
+        out += struct.pack('<BBBBHHII', side, side, 0, 0, 1, 32, len(body),
+                           offset)
+        offset += len(body)
+    for body in data:
+        out += body
+    return bytes(out)
+
+
+# --------------------------------------------------------------------------
 # Main
 # --------------------------------------------------------------------------
 
@@ -335,6 +459,11 @@ def main(argv):
             f.write(data)
         print('%-20s %3d x %-3d %6d bytes' % (name, canvas.w, canvas.h,
                                               len(data)))
+    data = icon_file()
+    with open(os.path.join(out_dir, 'capture.ico'), 'wb') as f:
+        f.write(data)
+    print('%-20s %-9s %6d bytes' % ('capture.ico', '/'.join(map(str, ICON_SIZES)),
+                                     len(data)))
     return 0
 
 

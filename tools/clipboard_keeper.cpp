@@ -1,0 +1,330 @@
+// Keeps a picture on the X clipboard after the program that copied it is gone.
+//
+//   clipboard_keeper owner   prints the window that owns CLIPBOARD and when
+//                            it took it, or "none"
+//   clipboard_keeper keep    reads CLIPBOARD as image/bmp, then a process in
+//                            the background owns CLIPBOARD and offers the
+//                            picture as image/png and image/bmp until another
+//                            program takes the clipboard; exits 0 once that
+//                            process owns it, 2 when there is no bitmap
+//
+// Under Wine the clipboard belongs to Wine's own processes, which end a moment
+// after the last Windows program; the picture would go with them.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct Atoms {
+  Atom clipboard, targets, timestamp, incr, png, bmp, property;
+  explicit Atoms(Display* d)
+      : clipboard(XInternAtom(d, "CLIPBOARD", False)),
+        targets(XInternAtom(d, "TARGETS", False)),
+        timestamp(XInternAtom(d, "TIMESTAMP", False)),
+        incr(XInternAtom(d, "INCR", False)),
+        png(XInternAtom(d, "image/png", False)),
+        bmp(XInternAtom(d, "image/bmp", False)),
+        property(XInternAtom(d, "CLIPBOARD_KEEPER", False)) {}
+};
+
+Window HiddenWindow(Display* d) {
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(d, w, PropertyChangeMask);
+  return w;
+}
+
+void WaitFor(Display* d, Window w, int type, XEvent& e) {
+  do XNextEvent(d, &e);
+  while (e.type != type || e.xany.window != w);
+}
+
+// The property's whole value, deleted once read.
+std::optional<Bytes> TakeProperty(Display* d, Window w, Atom property, Atom* type) {
+  Atom actual;
+  int format;
+  unsigned long count, left;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, property, 0, 0x7fffffff, True, AnyPropertyType, &actual, &format,
+                         &count, &left, &data) != Success)
+    return std::nullopt;
+  *type = actual;
+  const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+  Bytes bytes(data, data + count * unit);
+  if (data) XFree(data);
+  return bytes;
+}
+
+std::optional<Bytes> ReadClipboardBmp(Display* d, const Atoms& a) {
+  const Window w = HiddenWindow(d);
+  XConvertSelection(d, a.clipboard, a.bmp, a.property, w, CurrentTime);
+  XEvent e;
+  WaitFor(d, w, SelectionNotify, e);
+  if (e.xselection.property == None) return std::nullopt;
+  Atom type;
+  auto bytes = TakeProperty(d, w, a.property, &type);
+  if (!bytes || type != a.incr) return bytes;
+  // Sent in pieces: each piece comes as a new value, the end as an empty one.
+  Bytes whole;
+  for (;;) {
+    do WaitFor(d, w, PropertyNotify, e);
+    while (e.xproperty.atom != a.property || e.xproperty.state != PropertyNewValue);
+    auto piece = TakeProperty(d, w, a.property, &type);
+    if (!piece) return std::nullopt;
+    if (piece->empty()) return whole;
+    whole.insert(whole.end(), piece->begin(), piece->end());
+  }
+}
+
+std::uint32_t Le32(const Bytes& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+void Be32(Bytes& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+std::uint32_t Crc32(const unsigned char* p, std::size_t n, std::uint32_t crc = 0) {
+  static std::uint32_t table[256];
+  if (!table[1])
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+  crc = ~crc;
+  for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
+  return ~crc;
+}
+
+void Chunk(Bytes& out, const char* kind, const Bytes& body) {
+  Be32(out, static_cast<std::uint32_t>(body.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), kind, kind + 4);
+  out.insert(out.end(), body.begin(), body.end());
+  Be32(out, Crc32(out.data() + start, out.size() - start));
+}
+
+// A 24- or 32-bit uncompressed BMP (with its file header) as an RGB PNG. The
+// picture data goes in stored deflate blocks: exact, and no library needed.
+std::optional<Bytes> PngOfBmp(const Bytes& bmp) {
+  if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') return std::nullopt;
+  const std::uint32_t offset = Le32(bmp, 10);
+  const auto width = static_cast<std::int32_t>(Le32(bmp, 18));
+  const auto height = static_cast<std::int32_t>(Le32(bmp, 22));
+  const unsigned bits = bmp[28] | bmp[29] << 8;
+  const std::uint32_t compression = Le32(bmp, 30);
+  if (width <= 0 || height == 0 || (bits != 24 && bits != 32) || (compression != 0 && compression != 3))
+    return std::nullopt;
+  const std::size_t rows = static_cast<std::size_t>(height < 0 ? -height : height);
+  const std::size_t pixel = bits / 8, stride = (width * pixel + 3) & ~std::size_t{3};
+  if (offset + stride * rows > bmp.size()) return std::nullopt;
+
+  Bytes raw;
+  raw.reserve(rows * (1 + width * 3));
+  for (std::size_t y = 0; y < rows; ++y) {
+    const std::size_t src = height < 0 ? y : rows - 1 - y;
+    const unsigned char* line = bmp.data() + offset + src * stride;
+    raw.push_back(0);
+    for (std::int32_t x = 0; x < width; ++x) {
+      const unsigned char* p = line + x * pixel;
+      raw.insert(raw.end(), {p[2], p[1], p[0]});
+    }
+  }
+  Bytes z{0x78, 0x01};
+  std::uint32_t s1 = 1, s2 = 0;
+  for (std::size_t at = 0; at < raw.size() || at == 0;) {
+    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+    const bool last = at + n == raw.size();
+    z.insert(z.end(), {static_cast<unsigned char>(last), static_cast<unsigned char>(n),
+                       static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(~n),
+                       static_cast<unsigned char>(~n >> 8)});
+    z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
+    for (std::size_t i = at; i < at + n; ++i) {
+      s1 = (s1 + raw[i]) % 65521;
+      s2 = (s2 + s1) % 65521;
+    }
+    at += n;
+    if (last) break;
+  }
+  Be32(z, s2 << 16 | s1);
+
+  Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Bytes header;
+  Be32(header, static_cast<std::uint32_t>(width));
+  Be32(header, static_cast<std::uint32_t>(rows));
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  Chunk(png, "IHDR", header);
+  Chunk(png, "IDAT", z);
+  Chunk(png, "IEND", {});
+  return png;
+}
+
+// A transfer in pieces to one requestor's property.
+struct Transfer {
+  const Bytes* data;
+  Atom type;
+  std::size_t sent;
+};
+
+int Serve(const Bytes& png, const Bytes& bmp, int ready) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 1;
+  const Atoms a(d);
+  const Window w = HiddenWindow(d);
+  // The ownership's time: a real server time, as the selection rules ask.
+  XChangeProperty(d, w, a.property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XEvent e;
+  WaitFor(d, w, PropertyNotify, e);
+  const Time since = e.xproperty.time;
+  XSetSelectionOwner(d, a.clipboard, w, since);
+  if (XGetSelectionOwner(d, a.clipboard) != w) return 1;
+  if (write(ready, "k", 1) != 1) return 1;
+  close(ready);
+
+  long largest = XExtendedMaxRequestSize(d);
+  if (largest == 0) largest = XMaxRequestSize(d);
+  const std::size_t piece = std::min<std::size_t>(256 * 1024, static_cast<std::size_t>(largest) * 4 - 1024);
+  std::map<std::pair<Window, Atom>, Transfer> transfers;
+
+  for (;;) {
+    XNextEvent(d, &e);
+    if (e.type == SelectionClear && e.xselectionclear.window == w) return 0;
+    if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete) {
+      auto it = transfers.find({e.xproperty.window, e.xproperty.atom});
+      if (it == transfers.end()) continue;
+      Transfer& t = it->second;
+      const std::size_t n = std::min(piece, t.data->size() - t.sent);
+      XChangeProperty(d, e.xproperty.window, e.xproperty.atom, t.type, 8, PropModeReplace,
+                      t.data->data() + t.sent, static_cast<int>(n));
+      t.sent += n;
+      if (n == 0) {
+        XSelectInput(d, e.xproperty.window, NoEventMask);
+        transfers.erase(it);
+      }
+      XFlush(d);
+      continue;
+    }
+    if (e.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& r = e.xselectionrequest;
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.display = d;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.time = r.time;
+    reply.property = r.property == None ? r.target : r.property;
+    if (r.target == a.targets) {
+      const Atom offered[] = {a.targets, a.timestamp, a.png, a.bmp};
+      XChangeProperty(d, r.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 4);
+    } else if (r.target == a.timestamp) {
+      const long time = static_cast<long>(since);
+      XChangeProperty(d, r.requestor, reply.property, XA_INTEGER, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&time), 1);
+    } else if (r.target == a.png || r.target == a.bmp) {
+      const Bytes& data = r.target == a.png ? png : bmp;
+      if (data.size() <= piece) {
+        XChangeProperty(d, r.requestor, reply.property, r.target, 8, PropModeReplace, data.data(),
+                        static_cast<int>(data.size()));
+      } else {
+        XSelectInput(d, r.requestor, PropertyChangeMask);
+        const long size = static_cast<long>(data.size());
+        XChangeProperty(d, r.requestor, reply.property, a.incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        transfers[{r.requestor, reply.property}] = Transfer{&data, r.target, 0};
+      }
+    } else {
+      reply.property = None;
+    }
+    XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XFlush(d);
+  }
+}
+
+int Keep() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "clipboard_keeper: no X display\n");
+    return 1;
+  }
+  const Atoms a(d);
+  const auto bmp = ReadClipboardBmp(d, a);
+  XCloseDisplay(d);
+  if (!bmp) return 2;
+  const auto png = PngOfBmp(*bmp);
+  if (!png) return 2;
+
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return 1;
+  const pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    close(pipe_ends[0]);
+    setsid();
+    // Holds no terminal or pipe of the caller open: whoever waits for the
+    // launcher's output must not wait for the keeper too.
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (null > 2) close(null);
+    _exit(Serve(*png, *bmp, pipe_ends[1]));
+  }
+  close(pipe_ends[1]);
+  char byte;
+  const bool owned = read(pipe_ends[0], &byte, 1) == 1;
+  return owned ? 0 : 1;
+}
+
+// The owner's window and the time it took the clipboard: a program that
+// copies twice with the same window still shows a new time.
+int Owner() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::printf("none\n");
+    return 0;
+  }
+  const Atoms a(d);
+  const Window owner = XGetSelectionOwner(d, a.clipboard);
+  if (owner == None) {
+    std::printf("none\n");
+  } else {
+    const Window w = HiddenWindow(d);
+    XConvertSelection(d, a.clipboard, a.timestamp, a.property, w, CurrentTime);
+    XEvent e;
+    WaitFor(d, w, SelectionNotify, e);
+    Atom type;
+    std::optional<Bytes> time;
+    if (e.xselection.property != None) time = TakeProperty(d, w, a.property, &type);
+    if (time && time->size() >= sizeof(long))
+      std::printf("0x%lx %lu\n", owner, *reinterpret_cast<const unsigned long*>(time->data()));
+    else
+      std::printf("0x%lx\n", owner);
+  }
+  XCloseDisplay(d);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc == 2 ? argv[1] : "";
+  if (mode == "owner") return Owner();
+  if (mode == "keep") return Keep();
+  std::fprintf(stderr, "usage: clipboard_keeper owner | keep\n");
+  return 2;
+}
