@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ python3
   g++-mingw-w64-x86-64-posix
   wine wine64
-  xvfb xdotool libx11-dev libxtst-dev xclip x11-utils
+  xvfb fluxbox xdotool libx11-dev libxtst-dev xclip x11-utils
   fonts-wqy-zenhei
   googletest libbenchmark-dev
 )

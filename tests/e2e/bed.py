@@ -1,16 +1,16 @@
 """The end-to-end test bed: the real program under Wine on its own Xvfb screen.
 
-One `Bed` is one screen of a given size. It starts Xvfb, lays a known test
-picture on the root window, runs Windows programs under Wine with a Wine prefix
-shared by the whole run, and drives them the way a user would: keyboard and
-mouse through XTest (xdotool), the screen through XGetImage (xbed).
+One `Bed` is one screen of a given size, like a desktop. It starts Xvfb and a
+window manager (fluxbox) on it, lays a known test picture on the root window,
+runs Windows programs under Wine with a Wine prefix and a home folder of the
+run's own, shared by all its beds, and drives them the way a user would:
+keyboard and mouse through XTest (xdotool), the screen through XGetImage
+(xbed).
 
 Paths come from the environment (run.py sets them):
   E2E_NATIVE_BUILD   folder with xbed
   E2E_WINDOWS_BUILD  folder with capture.exe, wintool.exe and the test builds
   E2E_WORK           scratch folder of the run (logs, pictures, prefix, home)
-  WINEPREFIX, HOME   used when the caller set WINEPREFIX for the run; HOME is
-                     never the account's real home folder
 """
 
 import os
@@ -79,9 +79,6 @@ class Picture:
     width: int
     height: int
     rgb: bytes  # top row first, 3 bytes a pixel
-
-    def __iter__(self):  # so that `w, h, rgb = bed.screenshot()` works
-        return iter((self.width, self.height, self.rgb))
 
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
@@ -281,25 +278,19 @@ def check_not_in_real_home(path, scratch_home):
 
 
 class WinePrefix:
-    """The prefix of the run, booted once, shared by all beds."""
+    """The prefix and the home folder of the run, in its scratch folder:
+    booted once, shared by all beds. Whatever runs on a bed gets the
+    settings of env(): tests never write into a real home."""
 
     def __init__(self):
-        given = os.environ.get("WINEPREFIX")
-        home = os.environ.get("HOME")
-        if given and home and Path(home).resolve() != real_home():
-            self.path, self.home = Path(given), Path(home)
-            self.owned = False
-        else:
-            base = work_dir()
-            self.path = Path(given) if given else base / "prefix"
-            self.home = base / "home"
-            self.owned = not given
+        self.path = work_dir() / "prefix"
+        self.home = work_dir() / "home"
         (self.home / "Desktop").mkdir(parents=True, exist_ok=True)
         self.booted = (self.path / "system.reg").is_file()
 
     def env(self, display):
         env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("XDG_", "WINE", "LC_", "DISPLAY", "WAYLAND"))}
+               if not k.startswith(("XDG_", "WINE", "LC_", "DISPLAY", "WAYLAND", "DBUS_"))}
         env.update({
             "DISPLAY": display,
             "HOME": str(self.home),
@@ -333,6 +324,36 @@ class WinePrefix:
         subprocess.run(["wineserver", "-w"], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=60)
 
+
+# The window manager's settings: one workspace, click to focus, new windows
+# focused, no toolbar, no key of its own, a style that leaves the background
+# alone; of the current version, which fluxbox does not convert.
+FLUXBOX_FILES = {
+    "init": """\
+session.configVersion: 13
+session.keyFile: {keys}
+session.appsFile: {apps}
+session.menuFile: {menu}
+session.styleFile: /usr/share/fluxbox/styles/Squared_blue
+session.screen0.workspaces: 1
+session.screen0.focusModel: ClickToFocus
+session.screen0.tabFocusModel: ClickToTabFocus
+session.screen0.focusNewWindows: true
+session.screen0.clickRaises: true
+session.screen0.toolbar.visible: false
+""",
+    # Moving and resizing by the title bar and the frame, as on a desktop;
+    # a click in a window only focuses and raises it.
+    "keys": """\
+OnTitlebar Mouse1 :MacroCmd {{Raise}} {{Focus}} {{ActivateTab}}
+OnTitlebar Move1 :StartMoving
+OnWindowBorder Move1 :StartMoving
+OnLeftGrip Move1 :StartResizing bottomleft
+OnRightGrip Move1 :StartResizing bottomright
+""",
+    "apps": "",
+    "menu": "[begin] (fluxbox)\n[end]\n",
+}
 
 _prefix = None
 _live_beds = []
@@ -381,6 +402,7 @@ class Bed:
         _live_beds.append(self)
         self._start_xvfb()
         self.env = prefix().env(self.display)
+        self._start_window_manager()
         prefix().boot(self.env)
         # A persistent wineserver: Wine's services and desktop process stay up
         # between the programs of this bed instead of starting for each one.
@@ -414,6 +436,30 @@ class Bed:
             raise RuntimeError(f"Xvfb gave no display number; see {log}")
         self.display = ":" + number.decode().strip()
 
+    def _start_window_manager(self):
+        """Fluxbox, as on a desktop: Wine then hands hidden windows to it
+        instead of waiting for a window manager that never answers. Its
+        settings go to the scratch home, written anew for each bed: fluxbox
+        fills a missing settings folder with its defaults, the given
+        settings file included."""
+        folder = prefix().home / ".fluxbox"
+        folder.mkdir(parents=True, exist_ok=True)
+        files = {name: folder / name for name in ("init", "keys", "apps", "menu")}
+        for name, text in FLUXBOX_FILES.items():
+            files[name].write_text(text.format(**files))
+        self.window_manager = Process(["fluxbox", "-rc", str(files["init"])], self.env,
+                                      "fluxbox")
+        deadline = time.monotonic() + 30
+        while not self._window_manager_ready():
+            if not self.window_manager.running() or time.monotonic() > deadline:
+                raise RuntimeError(f"fluxbox did not start; see {self.window_manager.err_path}")
+            time.sleep(0.05)
+
+    def _window_manager_ready(self):
+        result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                env=self.env_x(), capture_output=True, text=True, timeout=30)
+        return "window id #" in result.stdout
+
     def close(self):
         if self in _live_beds:
             _live_beds.remove(self)
@@ -421,6 +467,8 @@ class Bed:
             proc.kill()
         if getattr(self, "env", None):
             prefix().stop_server(self.env)
+        if getattr(self, "window_manager", None):
+            self.window_manager.kill()
         if self.xvfb and self.xvfb.poll() is None:
             self.xvfb.send_signal(signal.SIGTERM)
             try:
@@ -460,13 +508,12 @@ class Bed:
         subprocess.run(["xdotool", *map(str, args)], env=self.env_x(), check=True,
                        stdout=subprocess.DEVNULL, timeout=60)
 
-    def start_xbed(self, *args, name=None):
+    def start_xbed(self, *args):
         """Runs xbed in the background (for watch-opacity); a Process."""
         tool = native_build() / "xbed"
         if not tool.is_file():
             raise FileNotFoundError(f"{tool} is missing: build the native tree first")
-        proc = Process([str(tool), *map(str, args)], self.env_x(),
-                       name or "xbed-" + str(args[0]))
+        proc = Process([str(tool), *map(str, args)], self.env_x(), "xbed-" + str(args[0]))
         self.processes.append(proc)
         return proc
 
@@ -513,11 +560,11 @@ class Bed:
         return found
 
     def mapped_windows(self, of):
-        """The viewable top-level windows of a process (a Process or a pid) or
-        with a given name. Wine puts the Linux pid in _NET_WM_PID."""
+        """The viewable top-level windows of a process (a Process or a pid),
+        as the program made them (inside the window manager's frames). Wine
+        puts the Linux pid in _NET_WM_PID."""
         pid = of.pid if isinstance(of, Process) else of
-        return [w for w in self.windows() if w.viewable and not w.input_only
-                and (w.pid == pid if isinstance(pid, int) else w.name == pid)]
+        return [w for w in self.windows() if w.viewable and not w.input_only and w.pid == pid]
 
     def wait_for_new_window(self, of, known=frozenset(), timeout=60):
         """The first viewable window of `of` whose id is not in `known`."""
@@ -546,10 +593,11 @@ class Bed:
         return None if result.returncode or "not found" in text else text
 
     def focus(self, window):
-        """Gives the window the X input focus. With no window manager, Wine
-        takes a key only when one of its windows has the X focus."""
-        self.xdotool("windowfocus", "--sync", window.id if isinstance(window, XWindow)
-                     else window)
+        """Activates the window through the window manager, as a click on its
+        taskbar button would, and waits until it holds the input focus: Wine
+        makes a window the active one when the window manager offers it the
+        focus, and a key goes to the active window."""
+        self.xbed("activate", window.id if isinstance(window, XWindow) else window, 10000)
 
     def key(self, keysym):
         self.xdotool("key", "--clearmodifiers", keysym)

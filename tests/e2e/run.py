@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""Runs the end-to-end cases (tests/e2e/test_*.py) against the real program.
+"""Runs the end-to-end cases (tests/e2e/test_*.py) against the real program,
+and the in-process suite under Wine (test_inprocess.py) on the same bed.
 
   /usr/bin/python3 tests/e2e/run.py --native-build build/native \\
-      --windows-build build/windows [--work DIR] [--keep] [NAME ...]
+      --windows-build build/windows [--clang-windows-build DIR] [--work DIR]
+      [--keep] [NAME ...]
 
-NAME picks the cases whose full name contains it. No display is needed: each
-screen size gets an Xvfb of its own. The scratch folder (logs, pictures of
-failed comparisons, the Wine prefix) is removed after a clean run unless
+NAME picks the cases whose full name contains it ("inprocess" picks the
+in-process suite). No display is needed: each screen size gets an Xvfb and a
+window manager of its own. The scratch folder (logs, pictures of failed
+comparisons, the Wine prefix and home) is removed after a clean run unless
 --keep or --work is given.
 """
 
@@ -28,8 +31,10 @@ def parse():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--native-build", default="build/native",
                         help="folder with xbed")
+    parser.add_argument("--clang-windows-build",
+                        help="a second Windows tree whose runtime_tests.exe runs too")
     parser.add_argument("--windows-build", default="build/windows",
-                        help="folder with capture.exe, wintool.exe and the test builds")
+                        help="folder with capture.exe, wintool.exe, runtime_tests.exe and the test builds")
     parser.add_argument("--work", help="scratch folder of the run (kept)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     parser.add_argument("names", nargs="*", help="run only cases whose name holds one")
@@ -81,6 +86,8 @@ def main():
     os.environ.pop("DISPLAY", None)
     os.environ["E2E_NATIVE_BUILD"] = str(Path(args.native_build).resolve())
     os.environ["E2E_WINDOWS_BUILD"] = str(Path(args.windows_build).resolve())
+    if args.clang_windows_build:
+        os.environ["E2E_CLANG_WINDOWS_BUILD"] = str(Path(args.clang_windows_build).resolve())
     work = Path(args.work).resolve() if args.work else Path(tempfile.mkdtemp(prefix="e2e-"))
     work.mkdir(parents=True, exist_ok=True)
     os.environ["E2E_WORK"] = str(work)

@@ -4,25 +4,31 @@
 //                           background (it stays after xbed exits)
 //   xbed shot OUT.ppm       write the whole root window, with the pixels of
 //                           mapped windows and without the pointer, as P6
-//   xbed windows            one line per child of the root window:
+//   xbed windows            one line per top-level window, bottom first: a
+//                           program's window inside the window manager's
+//                           frame, else the child of the root window itself:
 //                           id map class x y w h border override pid opacity
 //                           name (map: viewable/unmapped/unviewable; class:
-//                           output/inputonly; pid and opacity are -1 when the
-//                           property is missing)
-//   xbed cover X Y W H MS [RRGGBB]
-//                           lay a window of one colour (magenta by default)
-//                           over that rectangle for MS milliseconds and take
-//                           it away again, so the windows under it get exposed
-//   xbed watch-opacity MS   follow the children of the root window for at
-//                           most MS milliseconds; print "ready" once
-//                           listening, then one line per event, each led by
-//                           the milliseconds since the start:
+//                           output/inputonly; x y on the screen; pid and
+//                           opacity are -1 when the property is missing)
+//   xbed activate ID MS     ask the window manager to activate the window;
+//                           wait at most MS milliseconds until the window
+//                           holds the input focus
+//   xbed cover X Y W H MS   lay a magenta window over that rectangle for MS
+//                           milliseconds and take it away again, so the
+//                           windows under it get exposed
+//   xbed watch-opacity MS   follow the top-level windows for at most MS
+//                           milliseconds; print "ready" once listening, then
+//                           one line per event, each led by the milliseconds
+//                           since the start:
 //                             T map ID X Y W H PID
 //                             T unmap ID | T destroy ID
 //                             T opacity ID VALUE   (-1: property removed)
 //                           and "T end ID" when a window that had an opacity
 //                           is unmapped or destroyed, which ends the watch;
-//                           exit 1 on a timeout
+//                           exit 1 on a timeout. Opacity counts only on
+//                           programs' windows (those with _NET_WM_PID), not
+//                           on the window manager's frames
 //
 // The display comes from $DISPLAY. Exit code 0 on success, 1 on a failure
 // with a message on stderr, 2 on wrong usage.
@@ -39,6 +45,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -241,42 +248,129 @@ std::string windowName(Display* dpy, Window w) {
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
-void listWindows() {
-  Display_ d;
-  XSetErrorHandler(ignoreErrors);  // windows may vanish while we look
+std::vector<Window> childrenOf(Display* dpy, Window w) {
   Window rootRet, parent;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(d.dpy, d.root(), &rootRet, &parent, &children, &count))
-    throw Failure("XQueryTree failed");
-  for (unsigned i = 0; i < count; ++i) {
+  std::vector<Window> found;
+  if (XQueryTree(dpy, w, &rootRet, &parent, &children, &count) && children)
+    found.assign(children, children + count);
+  if (children) XFree(children);
+  return found;
+}
+
+bool hasWmState(Display* dpy, Window w) {
+  const Atom wmState = XInternAtom(dpy, "WM_STATE", False);
+  Atom type = None;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(dpy, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                     &after, &data);
+  if (data) XFree(data);
+  return type != None;
+}
+
+// The program's window that a child of the root window stands for: the one
+// with WM_STATE inside a window manager's frame, else the child itself.
+Window clientOf(Display* dpy, Window top) {
+  std::vector<Window> pending{top};
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (hasWmState(dpy, pending[i])) return pending[i];
+    for (Window c : childrenOf(dpy, pending[i])) pending.push_back(c);
+  }
+  return top;
+}
+
+// Where the window's outer top-left corner lies on the screen.
+void screenPosition(Display* dpy, Window w, const XWindowAttributes& wa, int& x, int& y) {
+  Window child;
+  if (XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child)) {
+    x -= wa.border_width;
+    y -= wa.border_width;
+  } else {
+    x = wa.x;
+    y = wa.y;
+  }
+}
+
+void listWindows() {
+  Display_ d;
+  XSetErrorHandler(ignoreErrors);  // windows may vanish while we look
+  for (Window top : childrenOf(d.dpy, d.root())) {
+    const Window w = clientOf(d.dpy, top);
     XWindowAttributes wa;
-    if (!XGetWindowAttributes(d.dpy, children[i], &wa)) continue;
+    if (!XGetWindowAttributes(d.dpy, w, &wa)) continue;
+    int x, y;
+    screenPosition(d.dpy, w, wa, x, y);
     const char* map = wa.map_state == IsViewable   ? "viewable"
                       : wa.map_state == IsUnmapped ? "unmapped"
                                                    : "unviewable";
     const char* cls = wa.c_class == InputOnly ? "inputonly" : "output";
-    std::printf("0x%lx %s %s %d %d %d %d %d %d %ld %ld %s\n", children[i], map, cls, wa.x,
-                wa.y, wa.width, wa.height, wa.border_width,
-                wa.override_redirect ? 1 : 0,
-                cardinalProperty(d.dpy, children[i], "_NET_WM_PID"),
-                cardinalProperty(d.dpy, children[i], "_NET_WM_WINDOW_OPACITY"),
-                windowName(d.dpy, children[i]).c_str());
+    std::printf("0x%lx %s %s %d %d %d %d %d %d %ld %ld %s\n", w, map, cls, x, y, wa.width,
+                wa.height, wa.border_width, wa.override_redirect ? 1 : 0,
+                cardinalProperty(d.dpy, w, "_NET_WM_PID"),
+                cardinalProperty(d.dpy, w, "_NET_WM_WINDOW_OPACITY"),
+                windowName(d.dpy, w).c_str());
   }
-  if (children) XFree(children);
 }
 
-void cover(char** args, const char* colour) {
+// A window holds the focus when the focus is on it or inside it.
+bool holdsFocus(Display* dpy, Window w) {
+  Window focus;
+  int revert;
+  XGetInputFocus(dpy, &focus, &revert);
+  while (focus != None && focus != PointerRoot) {
+    if (focus == w) return true;
+    Window rootRet, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, focus, &rootRet, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == rootRet) return false;
+    focus = parent;
+  }
+  return false;
+}
+
+// As a pager or taskbar asks (source 2): the window manager then activates
+// the window even when another one was used more recently.
+void activate(const char* id, int timeoutMs) {
+  Display_ d;
+  const Window w = std::strtoul(id, nullptr, 0);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d.dpy, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d.dpy, d.root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d.dpy, False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!holdsFocus(d.dpy, w)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      Window focus;
+      int revert;
+      XGetInputFocus(d.dpy, &focus, &revert);
+      char text[96];
+      std::snprintf(text, sizeof text, "0x%lx did not take the focus; it is on 0x%lx", w, focus);
+      throw Failure(text);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void cover(char** args) {
   int x = std::atoi(args[0]), y = std::atoi(args[1]);
   int w = std::atoi(args[2]), h = std::atoi(args[3]), ms = std::atoi(args[4]);
   if (w <= 0 || h <= 0 || ms < 0) throw Failure("bad rectangle or time");
-  unsigned long rgb = std::strtoul(colour, nullptr, 16);
   Display_ d;
   Visual* v = d.visual();
   Channel r(v->red_mask), g(v->green_mask), b(v->blue_mask);
   XSetWindowAttributes attrs{};
   attrs.override_redirect = True;
-  attrs.background_pixel = r.put((rgb >> 16) & 255) | g.put((rgb >> 8) & 255) | b.put(rgb & 255);
+  attrs.background_pixel = r.put(255) | g.put(0) | b.put(255);
   Window win = XCreateWindow(d.dpy, d.root(), x, y, static_cast<unsigned>(w),
                              static_cast<unsigned>(h), 0, CopyFromParent, InputOutput,
                              CopyFromParent, CWOverrideRedirect | CWBackPixel, &attrs);
@@ -287,9 +381,12 @@ void cover(char** args, const char* colour) {
   XSync(d.dpy, False);
 }
 
-// Watching: every child of the root window gets PropertyChangeMask as soon as
-// it is created, so that no opacity change of a new window is missed; its
-// current opacity is read right after, for a change made before that.
+// Watching: every child of the root window, and every program's window in a
+// frame, gets PropertyChangeMask and StructureNotifyMask as soon as it is
+// created (a program's window is made as a child of the root window and
+// framed later), so that no opacity change of a new window is missed and its
+// own map and unmap are seen wherever it lives; its opacity and map state are
+// read right after, for a change made before that.
 void watchOpacity(int timeoutMs) {
   Display_ d;
   XSetErrorHandler(ignoreErrors);
@@ -299,30 +396,49 @@ void watchOpacity(int timeoutMs) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - start).count());
   };
-  std::vector<Window> faded;  // windows that had an opacity
-  auto hadOpacity = [&](Window w) {
-    for (Window f : faded)
-      if (f == w) return true;
-    return false;
-  };
+  // A change can be told twice (by the window and by the root window for its
+  // child): these sets keep each one told once.
+  std::set<Window> faded;  // windows that had an opacity
+  std::set<Window> mapped;
+  std::set<Window> destroyed;
+  // Only programs' windows count: a window manager may give its frames an
+  // opacity of their own.
   auto report = [&](Window w, long value) {
-    if (!hadOpacity(w)) faded.push_back(w);
+    if (cardinalProperty(d.dpy, w, "_NET_WM_PID") < 0) return;
+    faded.insert(w);
     std::printf("%ld opacity 0x%lx %ld\n", now(), w, value);
   };
-  auto follow = [&](Window w) {
-    XSelectInput(d.dpy, w, PropertyChangeMask);
+  auto reportMap = [&](Window w, const XWindowAttributes& wa) {
+    if (!mapped.insert(w).second) return;
+    int x, y;
+    screenPosition(d.dpy, w, wa, x, y);
+    std::printf("%ld map 0x%lx %d %d %d %d %ld\n", now(), w, x, y, wa.width, wa.height,
+                cardinalProperty(d.dpy, w, "_NET_WM_PID"));
+  };
+  auto follow = [&](Window w, bool atStart) {
+    XSelectInput(d.dpy, w, PropertyChangeMask | StructureNotifyMask);
     long value = cardinalProperty(d.dpy, w, "_NET_WM_WINDOW_OPACITY");
     if (value >= 0) report(w, value);
+    XWindowAttributes wa{};
+    if (!XGetWindowAttributes(d.dpy, w, &wa) || wa.map_state == IsUnmapped) return;
+    if (atStart) mapped.insert(w);
+    else reportMap(w, wa);
+  };
+  // Returns true when the watch ends.
+  auto gone = [&](Window w, const char* what) {
+    std::printf("%ld %s 0x%lx\n", now(), what, w);
+    if (!faded.count(w)) return false;
+    std::printf("%ld end 0x%lx\n", now(), w);
+    std::fflush(stdout);
+    return true;
   };
 
   XSelectInput(d.dpy, d.root(), SubstructureNotifyMask);
   XSync(d.dpy, False);
-  Window rootRet, parent;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(d.dpy, d.root(), &rootRet, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count; ++i) follow(children[i]);
-    if (children) XFree(children);
+  for (Window top : childrenOf(d.dpy, d.root())) {
+    follow(top, true);
+    const Window client = clientOf(d.dpy, top);
+    if (client != top) follow(client, true);
   }
   std::printf("ready\n");
   std::fflush(stdout);
@@ -334,36 +450,37 @@ void watchOpacity(int timeoutMs) {
       XNextEvent(d.dpy, &e);
       switch (e.type) {
         case CreateNotify:
-          if (e.xcreatewindow.parent == d.root()) follow(e.xcreatewindow.window);
+          if (e.xcreatewindow.parent == d.root()) follow(e.xcreatewindow.window, false);
           break;
         case MapNotify: {
-          const Window w = e.xmap.window;
           XWindowAttributes wa{};
-          if (!XGetWindowAttributes(d.dpy, w, &wa)) break;
-          std::printf("%ld map 0x%lx %d %d %d %d %ld\n", now(), w, wa.x, wa.y, wa.width,
-                      wa.height, cardinalProperty(d.dpy, w, "_NET_WM_PID"));
+          if (XGetWindowAttributes(d.dpy, e.xmap.window, &wa)) reportMap(e.xmap.window, wa);
           break;
         }
         case UnmapNotify:
-        case DestroyNotify: {
-          const Window w = e.type == UnmapNotify ? e.xunmap.window : e.xdestroywindow.window;
-          if (e.type == UnmapNotify && e.xunmap.event != d.root()) break;
-          if (e.type == DestroyNotify && e.xdestroywindow.event != d.root()) break;
-          std::printf("%ld %s 0x%lx\n", now(), e.type == UnmapNotify ? "unmap" : "destroy", w);
-          if (hadOpacity(w)) {
-            std::printf("%ld end 0x%lx\n", now(), w);
-            std::fflush(stdout);
-            return;
+          // A program withdrawing its window also sends the root window an
+          // UnmapNotify of its own.
+          if (e.xunmap.send_event || !mapped.erase(e.xunmap.window)) break;
+          if (gone(e.xunmap.window, "unmap")) return;
+          break;
+        case DestroyNotify:
+          mapped.erase(e.xdestroywindow.window);
+          if (!destroyed.insert(e.xdestroywindow.window).second) break;
+          if (gone(e.xdestroywindow.window, "destroy")) return;
+          break;
+        case PropertyNotify: {
+          if (e.xproperty.atom != opacityAtom) break;
+          if (e.xproperty.state == PropertyDelete) {
+            report(e.xproperty.window, -1);
+            break;
           }
+          // A value set just before the window went away cannot be read
+          // any more: it is left out rather than told as a removal.
+          const long value =
+              cardinalProperty(d.dpy, e.xproperty.window, "_NET_WM_WINDOW_OPACITY");
+          if (value >= 0) report(e.xproperty.window, value);
           break;
         }
-        case PropertyNotify:
-          if (e.xproperty.atom != opacityAtom) break;
-          report(e.xproperty.window, e.xproperty.state == PropertyDelete
-                                         ? -1
-                                         : cardinalProperty(d.dpy, e.xproperty.window,
-                                                            "_NET_WM_WINDOW_OPACITY"));
-          break;
         default:
           break;
       }
@@ -380,8 +497,8 @@ void watchOpacity(int timeoutMs) {
 }
 
 int usage() {
-  std::fputs("usage: xbed setroot FILE.ppm | shot OUT.ppm | windows |"
-             " cover X Y W H MS [RRGGBB] | watch-opacity MS\n", stderr);
+  std::fputs("usage: xbed setroot FILE.ppm | shot OUT.ppm | windows | activate ID MS |"
+             " cover X Y W H MS | watch-opacity MS\n", stderr);
   return 2;
 }
 
@@ -394,8 +511,8 @@ int main(int argc, char** argv) {
     if (cmd == "setroot" && argc == 3) setRoot(argv[2]);
     else if (cmd == "shot" && argc == 3) shot(argv[2]);
     else if (cmd == "windows" && argc == 2) listWindows();
-    else if (cmd == "cover" && (argc == 7 || argc == 8))
-      cover(argv + 2, argc == 8 ? argv[7] : "ff00ff");
+    else if (cmd == "activate" && argc == 4) activate(argv[2], std::atoi(argv[3]));
+    else if (cmd == "cover" && argc == 7) cover(argv + 2);
     else if (cmd == "watch-opacity" && argc == 3) watchOpacity(std::atoi(argv[2]));
     else return usage();
   } catch (const Failure& e) {
