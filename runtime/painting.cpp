@@ -16,7 +16,7 @@ core::Pixel Resolve(const Colour& colour) {
 std::optional<core::Image> LoadArtwork(ArtworkId id, bool& missing) {
   if (id == kNoArtwork) return std::nullopt;
   const HMODULE module = GetModuleHandleW(nullptr);
-  const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_RCDATA);
   const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
   const void* data = loaded ? LockResource(loaded) : nullptr;
   std::optional<core::Image> picture;

@@ -19,8 +19,9 @@ int MouseModifiers(WPARAM wParam) {
          (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
 }
 
-// Mouse positions are the two 16-bit halves of the message's position, each
-// taken as unsigned.
+// Mouse positions are read as the unsigned halves of the message's position:
+// 画板 never captures the mouse, so its positions are never negative, and
+// the handlers receive them exactly as the system gives them.
 int MouseX(LPARAM lParam) { return LOWORD(lParam); }
 int MouseY(LPARAM lParam) { return HIWORD(lParam); }
 

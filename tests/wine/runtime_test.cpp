@@ -701,27 +701,53 @@ TEST_F(DrawPanelTest, ClearingAfterARectangleRestoresTheBackgroundPicture) {
 }
 
 TEST_F(DrawPanelTest, CopyToPutsTheBoardOrAPartOfItIntoTheTargetsKeptImage) {
+  const core::Image picture = wt::Numbered(7, 5);
   source().SetBackgroundPicture(Picture(7, 5));
-  const core::Image& from = source().kept().image();
+  const auto sourcePixel = [&](int x, int y) { return picture.at(x % 7, y % 5); };
 
+  // The 40 x 30 source lands at the top-left of the 60 x 50 target.
   source().CopyTo(target());
   core::Image expected(60, 50, kTargetBack);
-  core::CopyPixels(from, from.bounds(), expected, 0, 0);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) expected.row(y)[x] = sourcePixel(x, y);
+  }
   EXPECT_EQ(wt::FirstDifference(target().kept().image(), expected), "same");
 
   source().CopyTo(target(), core::Rect{10, 5, 8, 6}, 45, 40);
-  core::CopyPixels(from, {10, 5, 8, 6}, expected, 45, 40);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 8; ++x) expected.row(40 + y)[45 + x] = sourcePixel(10 + x, 5 + y);
+  }
   EXPECT_EQ(wt::FirstDifference(target().kept().image(), expected), "same");
 }
 
 TEST_F(DrawPanelTest, GetPictureGivesThePictureBytesOfTheKeptImage) {
   source().SetBackgroundPicture(Picture(7, 5));
   source().DrawRectangle(3, 3, 12, 9);
+  const core::Image& kept = source().kept().image();
   const core::PictureBytes bytes = source().GetPicture();
-  EXPECT_EQ(bytes, core::MakePictureBytes(source().kept().image()));
-  const std::optional<core::Image> read = core::ReadPictureBytes(bytes);
-  ASSERT_TRUE(read);
-  EXPECT_EQ(wt::FirstDifference(*read, source().kept().image()), "same");
+
+  // A 24-bit bottom-up BMP of the 40 x 30 board: rows of 120 bytes, no filling.
+  const auto u32 = [&](std::size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+  };
+  ASSERT_EQ(bytes.size(), 54u + 120u * 30u);
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  EXPECT_EQ(u32(2), 54u + 120u * 30u);
+  EXPECT_EQ(u32(10), 54u);
+  EXPECT_EQ(u32(18), 40u);
+  EXPECT_EQ(u32(22), 30u);
+  EXPECT_EQ(bytes[28], 24);
+  int differing = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const std::size_t at = 54 + static_cast<std::size_t>(29 - y) * 120 + 3 * x;
+      const core::Pixel p = kept.at(x, y);
+      differing += bytes[at] != core::BlueOf(p) || bytes[at + 1] != core::GreenOf(p) ||
+                   bytes[at + 2] != core::RedOf(p);
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(DrawPanelTest, ResizingKeepsTheOldContentAtTheTopLeftAndAtLeastOnePixel) {
@@ -731,7 +757,9 @@ TEST_F(DrawPanelTest, ResizingKeepsTheOldContentAtTheTopLeftAndAtLeastOnePixel) 
   source().SetWidth(55);
   source().SetHeight(25);
   core::Image expected(55, 25, kSourceBack);
-  core::CopyPixels(before, before.bounds(), expected, 0, 0);
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < 40; ++x) expected.row(y)[x] = before.at(x, y);
+  }
   EXPECT_EQ(wt::FirstDifference(source().kept().image(), expected), "same");
   RECT client{};
   GetClientRect(window_.unit(L"source"), &client);
