@@ -36,6 +36,9 @@ void RegisterClasses() {
   window.lpfnWndProc = WindowProc;
   window.hInstance = instance;
   window.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  // The program file's own icon (its first icon group), for the taskbar and
+  // the window switcher; none in builds without it.
+  window.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   window.lpszClassName = kWindowClass;
   RegisterClassExW(&window);
 
