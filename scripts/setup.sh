@@ -9,9 +9,12 @@ packages=(
   wine wine64
   xvfb fluxbox xdotool libx11-dev libxtst-dev xclip x11-utils
   fonts-wqy-zenhei
+  # A Chinese face without Latin letters, as many desktops have: the notice
+  # must still find a glyph for every character of the saved path.
+  fonts-droid-fallback
   googletest libbenchmark-dev
+  clang-16 lld-16  # the Windows tree's second compiler
 )
-packages+=(clang-16 lld-16)  # the Windows tree's second compiler
 
 missing=()
 for p in "${packages[@]}"; do
