@@ -42,6 +42,11 @@ if(MSVC)
     target_link_options(capture_runtime INTERFACE /DELAYLOAD:${dll}.dll)
   endforeach()
   list(APPEND LATER_LIBS delayimp)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # lld lays the import address tables out read-only, and the delay-load
+  # thunks of GNU dlltool write into them on the first call: the clang tree,
+  # which is there to check the code with a second compiler, imports them
+  # the plain way.
 else()
   include(cmake/delay_imports.cmake)
   set(LATER_LIBS "")
