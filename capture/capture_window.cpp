@@ -23,15 +23,6 @@ constexpr rt::PicBtnSettings Button(rt::ArtworkId normal, rt::ArtworkId hot) {
   return {normal, hot, hot};  // hover and pressed show the same picture
 }
 
-constexpr rt::CommonDlgSettings kSaveDialog{
-    .title = L"",
-    .filter = L"JPG文件|*.jpg|BMP文件|*.bmp",
-    .initialFilter = 1,
-    .defaultExtension = L"jpg",
-    .askBeforeOverwriting = true,
-    .folderMustExist = true,
-    .keepCurrentFolder = true,
-};
 
 // Earlier rows lie above later ones.
 //  name                parent     left  top width height visible focus  pointer

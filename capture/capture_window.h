@@ -4,6 +4,17 @@
 
 extern const rt::WindowTemplate kCaptureWindow;
 
+// The settings of its save dialog, 通用对话框.
+inline constexpr rt::CommonDlgSettings kSaveDialog{
+    .title = L"",
+    .filter = L"JPG文件|*.jpg|BMP文件|*.bmp",
+    .initialFilter = 1,
+    .defaultExtension = L"jpg",
+    .askBeforeOverwriting = true,
+    .folderMustExist = true,
+    .keepCurrentFolder = true,
+};
+
 // The loaded capture window and its units, by their template names.
 rt::Window& CaptureWindow();
 rt::Label& 标签1();

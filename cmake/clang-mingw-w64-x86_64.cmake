@@ -1,8 +1,7 @@
 # Cross-compiles the Windows program on Linux with clang for the mingw-w64
 # target, linked by lld against the mingw-w64 headers and libraries and the
 # C++ library of the posix-thread mingw-w64 g++.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/windows-target.cmake)
 
 set(triple x86_64-w64-mingw32)
 # The newest of Debian's clangs: parenthesized aggregate initialization, which
@@ -33,15 +32,3 @@ get_filename_component(llvm_bin ${llvm_bin} DIRECTORY)
 find_program(CAPTURE_LLD NAMES ld.lld PATHS ${llvm_bin} NO_DEFAULT_PATH REQUIRED)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "--ld-path=${CAPTURE_LLD} -L${gcc_dir} -pthread")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-find_program(WINE64_LOADER NAMES wine64 PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine NO_DEFAULT_PATH)
-if(NOT WINE64_LOADER)
-  find_program(WINE64_LOADER NAMES wine64 wine)
-endif()
-if(WINE64_LOADER)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64_LOADER})
-endif()

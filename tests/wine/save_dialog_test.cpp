@@ -12,22 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "capture/capture_window.h"
 #include "runtime/units.h"
 #include "runtime/window.h"
 #include "tests/wine/win_test_support.h"
 
-// The capture window's save dialog, row for row.
-constexpr rt::CommonDlgSettings kProgramDialog{
-    .title = L"",
-    .filter = L"JPG文件|*.jpg|BMP文件|*.bmp",
-    .initialFilter = 1,
-    .defaultExtension = L"jpg",
-    .askBeforeOverwriting = true,
-    .folderMustExist = true,
-    .keepCurrentFolder = true,
-};
 const rt::UnitTemplate kSaveDialogUnits[] = {
-    {L"dialog", L"", {0, 0, 26, 26}, false, false, rt::Pointer::Arrow, kProgramDialog},
+    {L"dialog", L"", {0, 0, 26, 26}, false, false, rt::Pointer::Arrow, kSaveDialog},
 };
 extern const rt::WindowTemplate kSaveDialogWindow{
     .name = L"save dialog", .rect = {0, 0, 200, 100}, .settings = {}, .units = kSaveDialogUnits,
