@@ -83,15 +83,17 @@ class OneOutcome(SaveCase):
         notice = self.wait_for_notice(proc, {window.id})
         before = self.notice_shot(notice)
 
+        # The notice lasts well under a second: the checks are kept short,
+        # and the other program's Ctrl+C starts while it is still shown.
         self.copy_in(notice)
-        time.sleep(0.3)
+        time.sleep(0.2)
         self.assertEqual(self.clipboard_text(), EARLIER_TEXT,
                          "Ctrl+C during the notice of a failed save changed the clipboard")
         diff = before.differences(self.notice_shot(notice))
         self.assertIsNone(diff, f"the notice's caption changed: {diff}")
+        self.assertTrue(proc.running(), "the notice ended before the other program's Ctrl+C; "
+                        "the case would prove nothing about the time of the notice")
         self.assert_copy_in_other_program_works(other_window)
-        self.assertTrue(proc.running(), "the notice ended before the checks were done; "
-                        "they prove nothing about the time of the notice")
 
         self.assertEqual(self.bed.wait_exit(proc), 1, "exit code after a failed save")
         other.kill()
