@@ -26,6 +26,21 @@ DRAG = [(780, 138), (900, 260), (1100, 400), (1222, 476)]
 BAR_SIZE = (88, 26)
 
 
+def wait_for_loupe(bed, pointer, timeout=30):
+    """Waits until the loupe shows the frozen pixels round `pointer`: the
+    program has painted the frozen screen and follows the mouse, as a user
+    sees before dragging."""
+    import aids
+    expected = aids.loupe(bed.picture, pointer)
+    where = aids.loupe_rect(pointer, SIZE)
+    deadline = time.monotonic() + timeout
+    while bed.screenshot().crop(*where).differences(expected) is not None:
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"no loupe at {where} within {timeout} s; "
+                               f"the screen is in {bed.save_png(bed.screenshot(), 'no-loupe')}")
+        time.sleep(0.2)
+
+
 def wait_for_bar(bed, at, timeout=15):
     """Waits until the action bar covers its place at `at`; the screenshot."""
     expected = bed.picture.crop(*at, *BAR_SIZE).rgb
@@ -37,7 +52,8 @@ def wait_for_bar(bed, at, timeout=15):
         if changed > 0.9 * BAR_SIZE[0] * BAR_SIZE[1]:
             return shot
         if time.monotonic() > deadline:
-            raise RuntimeError(f"no action bar at {at} within {timeout} s")
+            raise RuntimeError(f"no action bar at {at} within {timeout} s; "
+                               f"the screen is in {bed.save_png(shot, 'no-action-bar')}")
         time.sleep(0.2)
 
 
@@ -60,6 +76,8 @@ def demonstrate(work, exe, drag=DRAG):
         before = set(desktop.iterdir())
         proc = bed.start_capture(exe)
         window = bed.wait_for_window(proc)
+        bed.move(*drag[0])
+        wait_for_loupe(bed, drag[0])
         bed.drag(drag)
         overlay = wait_for_bar(bed, drag[-1])
         bed.focus(window)
