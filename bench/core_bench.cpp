@@ -1,14 +1,24 @@
 // Speed of the pixel core at screen sizes, each figure set beside the floor: a
 // plain memcpy of as many bytes as the operation has to move, timed in this same
 // process. "x_memcpy" is the time of one operation over the time of that memcpy;
-// "floor_us" is the memcpy time itself. At the end, for every operation, its
-// cost per pixel at 7680 x 4320 over its cost per pixel at 1920 x 1080: 1.0 is
-// a cost that grows exactly with the screen.
+// "floor_us" is the memcpy time itself. At the end, for every full-frame
+// operation, its cost per pixel at 7680 x 4320 over its cost per pixel at
+// 1920 x 1080: 1.0 is a cost that grows exactly with the screen.
+//
+// A full-frame operation runs once per capture on a frame that is not in the
+// processor's caches, so each one (and its memcpy floor) is timed with the
+// caches emptied before it. Timed warm, a 1080p frame stays in a large cache
+// from one run to the next while an 8K one cannot, and even a memcpy then
+// costs more than twice as much per pixel at 8K. The steps of a drag repeat
+// over the same board and are timed warm.
 #include <benchmark/benchmark.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,23 +38,54 @@ using core::Image;
 using core::KeptImage;
 using core::Rgb;
 
-// Seconds for one memcpy of `bytes`, averaged over about a tenth of a second.
+// Writes over twice the last-level cache (at least 64 MB, at most 1 GB), which
+// leaves none of a frame in it.
+void EmptyCaches() {
+  static std::vector<std::uint8_t> sweep = [] {
+    const long reported = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    const std::size_t twice = 2 * static_cast<std::size_t>(std::max(reported, 0L));
+    return std::vector<std::uint8_t>(std::clamp<std::size_t>(twice, 64u << 20, 1u << 30));
+  }();
+  static std::uint8_t value = 0;
+  std::memset(sweep.data(), ++value, sweep.size());
+  benchmark::DoNotOptimize(sweep.data());
+  benchmark::ClobberMemory();
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Seconds for one memcpy of `bytes` from and to memory outside the caches,
+// averaged over about a tenth of a second of copying.
 double MemcpySeconds(std::size_t bytes) {
   static std::map<std::size_t, double> known;
   if (const auto it = known.find(bytes); it != known.end()) return it->second;
   std::vector<std::uint8_t> from(bytes, 0x5A), to(bytes, 0);
-  for (int i = 0; i < 3; ++i) std::memcpy(to.data(), from.data(), bytes);  // warm up
   int copies = 0;
-  const auto start = Clock::now();
-  std::chrono::duration<double> spent{};
+  double spent = 0;
   do {
+    EmptyCaches();
+    const auto start = Clock::now();
     std::memcpy(to.data(), from.data(), bytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
+    spent += SecondsSince(start);
     ++copies;
-    spent = Clock::now() - start;
-  } while (spent.count() < 0.1);
-  return known[bytes] = spent.count() / copies;
+  } while (spent < 0.1 || copies < 3);
+  return known[bytes] = spent / copies;
+}
+
+// Runs `operation` once with the caches emptied before it, outside the
+// benchmark's timer; returns the seconds that the operation alone took.
+template <typename Operation>
+double TimeCold(benchmark::State& state, Operation&& operation) {
+  state.PauseTiming();
+  EmptyCaches();
+  state.ResumeTiming();
+  const auto start = Clock::now();
+  operation();
+  return SecondsSince(start);
 }
 
 void ReportAgainstFloor(benchmark::State& state, double secondsTimed, std::size_t floorBytes) {
@@ -80,14 +121,15 @@ void BM_MakePictureBytes(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const KeptImage board = BoardOverScreen(w, h);
   std::size_t size = 0;
-  const auto start = Clock::now();
+  double spent = 0;
   for (auto _ : state) {
-    core::PictureBytes bytes = core::MakePictureBytes(board.image());
-    size = bytes.size();
-    benchmark::DoNotOptimize(bytes.data());
+    spent += TimeCold(state, [&] {
+      core::PictureBytes bytes = core::MakePictureBytes(board.image());
+      size = bytes.size();
+      benchmark::DoNotOptimize(bytes.data());
+    });
   }
-  const std::chrono::duration<double> spent = Clock::now() - start;
-  ReportAgainstFloor(state, spent.count(), size);
+  ReportAgainstFloor(state, spent, size);
 }
 
 // (b) Clear after the whole board was drawn over. Only the Clear is timed; the
@@ -103,10 +145,10 @@ void BM_ClearWholeBoard(benchmark::State& state) {
     board.DrawRectangle(0, 0, w, h, pen, solid);
     board.TakeDamage();
     state.ResumeTiming();
-    const auto start = Clock::now();
-    board.Clear();
-    spent += std::chrono::duration<double>(Clock::now() - start).count();
-    benchmark::DoNotOptimize(board.image().pixels.data());
+    spent += TimeCold(state, [&] {
+      board.Clear();
+      benchmark::DoNotOptimize(board.image().pixels.data());
+    });
   }
   ReportAgainstFloor(state, spent, FrameBytes(w, h));
 }
@@ -134,16 +176,17 @@ void BM_RubberBandStep(benchmark::State& state) {
 void BM_FullScreenCutOut(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const KeptImage screen = BoardOverScreen(w, h);
-  const auto start = Clock::now();
+  double spent = 0;
   for (auto _ : state) {
-    KeptImage target(1, 1, Rgb(0xFF, 0xFF, 0xFF));
-    target.Resize(w, h);
-    target.CopyFrom(screen, screen.image().bounds(), 0, 0);
-    core::PictureBytes bytes = core::MakePictureBytes(target.image());
-    benchmark::DoNotOptimize(bytes.data());
+    spent += TimeCold(state, [&] {
+      KeptImage target(1, 1, Rgb(0xFF, 0xFF, 0xFF));
+      target.Resize(w, h);
+      target.CopyFrom(screen, screen.image().bounds(), 0, 0);
+      core::PictureBytes bytes = core::MakePictureBytes(target.image());
+      benchmark::DoNotOptimize(bytes.data());
+    });
   }
-  const std::chrono::duration<double> spent = Clock::now() - start;
-  ReportAgainstFloor(state, spent.count(), FrameBytes(w, h));
+  ReportAgainstFloor(state, spent, FrameBytes(w, h));
 }
 
 // (e) The snapshot handed to the selecting board: the screen's 32-bit words
@@ -151,16 +194,17 @@ void BM_FullScreenCutOut(benchmark::State& state) {
 void BM_SnapshotToBoard(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const Image screen = Screen(w, h);
-  const auto start = Clock::now();
+  double spent = 0;
   for (auto _ : state) {
-    KeptImage board(1, 1, Rgb(0xF0, 0xF0, 0xF0));
-    board.Resize(w, 80);
-    board.Resize(w, h);
-    board.SetBackgroundPicture(core::ImageFromWords(screen.pixels.data(), w, h));
-    benchmark::DoNotOptimize(board.image().pixels.data());
+    spent += TimeCold(state, [&] {
+      KeptImage board(1, 1, Rgb(0xF0, 0xF0, 0xF0));
+      board.Resize(w, 80);
+      board.Resize(w, h);
+      board.SetBackgroundPicture(core::ImageFromWords(screen.pixels.data(), w, h));
+      benchmark::DoNotOptimize(board.image().pixels.data());
+    });
   }
-  const std::chrono::duration<double> spent = Clock::now() - start;
-  ReportAgainstFloor(state, spent.count(), FrameBytes(w, h));
+  ReportAgainstFloor(state, spent, FrameBytes(w, h));
 }
 
 // (f) The first rubber-band step on a fresh board: its own pixels are made
@@ -173,17 +217,28 @@ void BM_FirstDrawing(benchmark::State& state) {
     state.PauseTiming();
     KeptImage board = BoardOverScreen(w, h);
     state.ResumeTiming();
-    const auto start = Clock::now();
-    board.Clear();
-    board.DrawRectangle(1, 1, w / 2, h / 2, pen, core::Brush{});
-    spent += std::chrono::duration<double>(Clock::now() - start).count();
-    benchmark::DoNotOptimize(board.image().pixels.data());
+    spent += TimeCold(state, [&] {
+      board.Clear();
+      board.DrawRectangle(1, 1, w / 2, h / 2, pen, core::Brush{});
+      benchmark::DoNotOptimize(board.image().pixels.data());
+    });
   }
   ReportAgainstFloor(state, spent, FrameBytes(w, h));
 }
 
 void ScreenSizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h"})
+      ->Args({1920, 1080})
+      ->Args({3840, 2160})
+      ->Args({7680, 4320})
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+}
+
+// The same sizes for a step of a drag, which touches the outline's pixels and
+// not the frame: no per-pixel ratio for it.
+void StepScreenSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"screen_w", "screen_h"})
       ->Args({1920, 1080})
       ->Args({3840, 2160})
       ->Args({7680, 4320})
@@ -235,7 +290,7 @@ void BM_DragStep(benchmark::State& state) {
 
 BENCHMARK(BM_MakePictureBytes)->Apply(ScreenSizes);
 BENCHMARK(BM_ClearWholeBoard)->Apply(ScreenSizes);
-BENCHMARK(BM_RubberBandStep)->Apply(ScreenSizes);
+BENCHMARK(BM_RubberBandStep)->Apply(StepScreenSizes);
 BENCHMARK(BM_FullScreenCutOut)->Apply(ScreenSizes);
 BENCHMARK(BM_DragStep)
     ->ArgNames({"w", "h", "aids"})
