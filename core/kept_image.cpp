@@ -210,6 +210,11 @@ PictureBytes KeptImage::Picture() const {
   return MakePictureBytes(image());
 }
 
+PictureByteStream KeptImage::PictureStream() const {
+  if (!view_.empty()) return PictureByteStream(*pixels_, view_);
+  return PictureByteStream(image(), bounds());
+}
+
 std::vector<Rect> KeptImage::TakeDamage() { return std::exchange(damage_, {}); }
 
 }  // namespace core

@@ -57,6 +57,9 @@ class KeptImage {
 
   // The picture bytes of the whole board.
   PictureBytes Picture() const;
+  // The same a piece at a time, read straight from the board's pixels, which
+  // must not change while the stream is read.
+  PictureByteStream PictureStream() const;
 
   // The rectangles changed since the last call, for the screen to catch up.
   std::vector<Rect> TakeDamage();

@@ -9,6 +9,27 @@ bool Meets(std::span<const OverlayItem> items, Rect area) {
   return false;
 }
 
+PaintSplit SplitForPainting(std::span<const OverlayItem> items, Rect area, Rect bounds) {
+  area = Intersect(area, bounds);
+  PaintSplit split;
+  for (const OverlayItem& item : items) split.composed = Union(split.composed, Intersect(item.at, area));
+  const Rect& c = split.composed;
+  if (c.empty()) {
+    if (!area.empty()) split.plain.push_back(area);
+    return split;
+  }
+  const Rect bands[] = {
+      {area.left, area.top, area.width, c.top - area.top},             // above
+      {area.left, c.bottom(), area.width, area.bottom() - c.bottom()},  // below
+      {area.left, c.top, c.left - area.left, c.height},                 // left
+      {c.right(), c.top, area.right() - c.right(), c.height},           // right
+  };
+  for (const Rect& band : bands) {
+    if (!band.empty()) split.plain.push_back(band);
+  }
+  return split;
+}
+
 std::vector<Rect> RepaintAreas(std::span<const OverlayItem> before,
                                std::span<const OverlayItem> after) {
   std::vector<Rect> areas;

@@ -23,6 +23,17 @@ bool Meets(std::span<const OverlayItem> items, Rect area);
 std::vector<Rect> RepaintAreas(std::span<const OverlayItem> before,
                                std::span<const OverlayItem> after);
 
+// `area` split for painting over a base of `bounds`: the part to compose (the
+// smallest rectangle that holds every item's pixels in the area; empty when
+// there are none) and the bands round it, which show the base alone. Together
+// they cover the area inside the bounds once, so that painting a whole screen
+// with a small aid on it composes only the aid's part.
+struct PaintSplit {
+  Rect composed;
+  std::vector<Rect> plain;  // up to four: above, below, left, right
+};
+PaintSplit SplitForPainting(std::span<const OverlayItem> items, Rect area, Rect bounds);
+
 // The pixels of `area` (clipped to the base) as the screen shows them: the
 // base with the items over it, later items over earlier ones.
 Image Composite(const Image& base, std::span<const OverlayItem> items, Rect area);

@@ -1,6 +1,10 @@
 #include "core/picture_bytes.h"
 
-#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -25,17 +29,22 @@ std::uint16_t Get16(const std::uint8_t* at) {
 // Blue, green, red of each pixel, 3 bytes a pixel.
 void PackRow(const Pixel* in, int width, std::uint8_t* out) {
   int x = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Four pixels make three whole words: 0x00RRGGBB in memory is B G R 0.
-    for (; x + 4 <= width; x += 4, in += 4, out += 12) {
-      const std::uint32_t words[3] = {
-          (in[0] & 0xFFFFFFu) | in[1] << 24,
-          ((in[1] >> 8) & 0xFFFFu) | in[2] << 16,
-          ((in[2] >> 16) & 0xFFu) | in[3] << 8,
-      };
-      std::memcpy(out, words, sizeof(words));
-    }
+#if defined(__SSE2__)
+  // Four pixels a step, 0x00RRGGBB each (B G R 0 in memory): in each half of
+  // the register the second pixel's three bytes move down next to the first's,
+  // and the two halves are stored 6 bytes apart. The second store reaches 2
+  // bytes past the 12 of the step, into the next pixel's place, which is why
+  // one pixel must follow; the next step or the tail writes them again.
+  const __m128i first = _mm_set1_epi64x(0x0000'0000'00FF'FFFF);
+  const __m128i second = _mm_set1_epi64x(0x0000'FFFF'FF00'0000);
+  for (; x + 5 <= width; x += 4, in += 4, out += 12) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i packed = _mm_or_si128(_mm_and_si128(pixels, first),
+                                        _mm_and_si128(_mm_srli_epi64(pixels, 8), second));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_srli_si128(packed, 8));
   }
+#endif
   for (; x < width; ++x, ++in, out += 3) {
     out[0] = BlueOf(*in);
     out[1] = GreenOf(*in);
@@ -48,34 +57,54 @@ void PackRow(const Pixel* in, int width, std::uint8_t* out) {
 PictureBytes MakePictureBytes(const Image& image) { return MakePictureBytes(image, image.bounds()); }
 
 PictureBytes MakePictureBytes(const Image& image, Rect area) {
-  area = Intersect(area, image.bounds());
-  if (area.empty()) return {};
-  const std::size_t stride = RowStride(area.width);
-  const std::size_t pixelBytes = stride * static_cast<std::size_t>(area.height);
-  std::uint8_t h[kPictureHeaderSize] = {};
+  // Appended to reserved room a piece at a time, so every byte of the result
+  // is written once: a sized vector would be zero-filled first, a whole frame
+  // of extra writes.
+  PictureByteStream stream(image, area);
+  PictureBytes bytes;
+  bytes.reserve(stream.size());
+  for (std::span<const std::uint8_t> piece; !(piece = stream.Next()).empty();) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  }
+  return bytes;
+}
+
+PictureByteStream::PictureByteStream(const Image& image, Rect area, std::size_t pieceBytes)
+    : image_(image), area_(Intersect(area, image.bounds())), stride_(RowStride(area_.width)) {
+  if (area_.empty()) return;
+  const std::size_t pixelBytes = stride_ * static_cast<std::size_t>(area_.height);
+  size_ = kPictureHeaderSize + pixelBytes;
+  nextRow_ = area_.bottom() - 1;
+  rowsPerPiece_ = static_cast<int>(std::clamp<std::size_t>(pieceBytes / stride_, 1, area_.height));
+  // The filling at the end of each row is never written: it stays zero.
+  piece_.assign(stride_ * rowsPerPiece_, 0);
+
+  std::uint8_t* h = header_.data();
   h[0] = 'B';
   h[1] = 'M';
-  Put32(h + 2, static_cast<std::uint32_t>(kPictureHeaderSize + pixelBytes));
+  Put32(h + 2, static_cast<std::uint32_t>(size_));
   Put32(h + 10, kPictureHeaderSize);
   Put32(h + 14, 40);
-  Put32(h + 18, static_cast<std::uint32_t>(area.width));
-  Put32(h + 22, static_cast<std::uint32_t>(area.height));
+  Put32(h + 18, static_cast<std::uint32_t>(area_.width));
+  Put32(h + 22, static_cast<std::uint32_t>(area_.height));
   Put16(h + 26, 1);
   Put16(h + 28, 24);
   Put32(h + 34, static_cast<std::uint32_t>(pixelBytes));
+  headerPending_ = true;
+}
 
-  // Each row is made in a small buffer that stays in the cache and appended to
-  // reserved room, so every byte of the result is written once: a sized vector
-  // would be zero-filled first, a whole frame of extra writes.
-  PictureBytes bytes;
-  bytes.reserve(kPictureHeaderSize + pixelBytes);
-  bytes.insert(bytes.end(), h, h + kPictureHeaderSize);
-  std::vector<std::uint8_t> row(stride, 0);  // the filling at the end stays zero
-  for (int y = area.bottom() - 1; y >= area.top; --y) {
-    PackRow(image.row(y) + area.left, area.width, row.data());
-    bytes.insert(bytes.end(), row.begin(), row.end());
+std::span<const std::uint8_t> PictureByteStream::Next() {
+  if (headerPending_) {
+    headerPending_ = false;
+    return header_;
   }
-  return bytes;
+  // Bottom row first.
+  const int rows = std::min(rowsPerPiece_, nextRow_ - area_.top + 1);
+  if (rows <= 0) return {};
+  for (int i = 0; i < rows; ++i, --nextRow_) {
+    PackRow(image_.row(nextRow_) + area_.left, area_.width, piece_.data() + stride_ * i);
+  }
+  return {piece_.data(), stride_ * static_cast<std::size_t>(rows)};
 }
 
 std::optional<Image> ReadPictureBytes(std::span<const std::uint8_t> bytes) {

@@ -77,7 +77,8 @@ bool SetClipboardPicture(std::span<const std::uint8_t> bytes, rt::NativeHandle o
 
 void CopySelectionToClipboard(int, int) {
   const bool copied = [] {
-    const core::PictureBytes picture = CutOutSelection();
+    CutOutSelection();
+    const core::PictureBytes picture = 画板_副().GetPicture();
     return SetClipboardPicture(picture, CaptureWindow().native());
   }();
   const NoticeOutcome outcome = copied ? NoticeOutcome::Stored : NoticeOutcome::CopyFailed;

@@ -4,11 +4,10 @@
 #include "core/selection_rectangle.h"
 #include "shell/globals.h"
 
-core::PictureBytes CutOutSelection() {
+void CutOutSelection() {
   const core::Rect r =
       core::SelectionRectangle(*globals::selectionStartPoint, *globals::selectionEndPoint);
   画板_副().SetWidth(r.width);
   画板_副().SetHeight(r.height);
   画板().CopyTo(画板_副(), r, 0, 0);
-  return 画板_副().GetPicture();
 }

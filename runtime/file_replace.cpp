@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "runtime/handles.h"
 
@@ -120,7 +121,7 @@ FileHandle CreateTemporary(const std::wstring& folder, std::wstring& path) {
   return {};
 }
 
-bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
+bool WriteBytes(HANDLE file, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
@@ -128,7 +129,16 @@ bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
     if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
     done += written;
   }
-  return FlushFileBuffers(file) != FALSE;
+  return true;
+}
+
+// Writes `first` and every further piece.
+bool WriteAll(HANDLE file, std::span<const std::uint8_t> first, const BytePieces& pieces,
+              bool flush) {
+  for (std::span<const std::uint8_t> piece = first; !piece.empty(); piece = pieces()) {
+    if (!WriteBytes(file, piece)) return false;
+  }
+  return !flush || FlushFileBuffers(file) != FALSE;
 }
 
 // The picture's file is an ordinary one: the temporary's attributes would
@@ -141,9 +151,18 @@ bool ClearAttributes(HANDLE file) {
 
 }  // namespace
 
-bool WriteFileReplacing(std::wstring_view pathText, std::span<const std::uint8_t> bytes) {
+bool WriteFileReplacing(std::wstring_view path, std::span<const std::uint8_t> bytes) {
+  bool given = false;
+  return WriteFileReplacing(path, [&] {
+    return std::exchange(given, true) ? std::span<const std::uint8_t>{} : bytes;
+  });
+}
+
+bool WriteFileReplacing(std::wstring_view pathText, const BytePieces& pieces) {
+  if (pathText.empty()) return false;
   // A missing picture is a failure, not an empty file.
-  if (pathText.empty() || bytes.empty()) return false;
+  const std::span<const std::uint8_t> first = pieces();
+  if (first.empty()) return false;
   const std::wstring path = LongFormOf(pathText);
   if (path.empty()) return false;
   // A read-only file or a folder is never replaced. Windows refuses the final
@@ -153,13 +172,18 @@ bool WriteFileReplacing(std::wstring_view pathText, std::span<const std::uint8_t
       (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
     return false;
   }
+  // Over an earlier file the new bytes reach the disk before the move: a
+  // crash in between must never leave that name with bytes the disk does not
+  // have, which would lose the earlier file as well. A new name has nothing
+  // to lose, and a flush there would cost more than the write itself.
+  const bool replacing = existing != INVALID_FILE_ATTRIBUTES;
   const std::wstring folder = FolderOf(path);
   RemoveLeftovers(folder);
 
   std::wstring temporary;
   FileHandle file = CreateTemporary(folder, temporary);
   if (!file) return false;
-  bool written = WriteAll(file.get(), bytes) && ClearAttributes(file.get());
+  bool written = WriteAll(file.get(), first, pieces, replacing) && ClearAttributes(file.get());
   // A failed close is a failed write.
   written = CloseHandle(file.release()) && written;
   if (written && MoveFileExW(temporary.c_str(), path.c_str(),

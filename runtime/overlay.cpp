@@ -9,17 +9,15 @@ namespace rt {
 
 void DrawPanel::PaintShown(void* hdc, core::Rect area) const {
   const HDC dc = static_cast<HDC>(hdc);
-  if (!core::Meets(overlay_, area)) {
-    PaintImage(dc, kept_.image(), area);
-    return;
-  }
+  const core::Image& kept = kept_.image();
+  const core::PaintSplit split = core::SplitForPainting(overlay_, area, kept.bounds());
+  for (const core::Rect& band : split.plain) PaintImage(dc, kept, band);
+  if (split.composed.empty()) return;
   // Composed off the screen first, so that the kept pixels under an aid never show.
-  const core::Image shown = core::Composite(kept_.image(), overlay_, area);
-  if (shown.empty()) return;
-  area = core::Intersect(area, kept_.image().bounds());
+  const core::Image shown = core::Composite(kept, overlay_, split.composed);
   const BITMAPINFO bmi = TopDownBitmapInfo(shown.width, shown.height);
-  StretchDIBits(dc, area.left, area.top, shown.width, shown.height, 0, 0, shown.width,
-                shown.height, shown.pixels.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, split.composed.left, split.composed.top, shown.width, shown.height, 0, 0,
+                shown.width, shown.height, shown.pixels.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void DrawPanel::SetOverlay(std::vector<core::OverlayItem> items) {

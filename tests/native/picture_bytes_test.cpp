@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -62,28 +64,50 @@ TEST(MakePictureBytes, WritesTheFullHeaderOfATenByTenPicture) {
   for (std::size_t at = 38; at < 54; at += 4) EXPECT_EQ(U32(b, at), 0u) << "field at " << at;
 }
 
-TEST(MakePictureBytes, StoresRowsBottomFirstAsBlueGreenRedFilledWithZeros) {
-  const Image image = Numbered(10, 10);
-  const PictureBytes b = MakePictureBytes(image);
-  ASSERT_EQ(b.size(), 374u);
-  for (int stored = 0; stored < 10; ++stored) {
-    const int y = 9 - stored;
-    const std::size_t row = 54 + 32 * static_cast<std::size_t>(stored);
-    for (int x = 0; x < 10; ++x) {
+// The stored rows of `image` in `b`: bottom row first, blue, green, red, and
+// zeros up to a multiple of 4 bytes.
+void ExpectRowsOf(const Image& image, const PictureBytes& b, const std::string& what) {
+  const int w = image.width, h = image.height;
+  const std::size_t stride = (3 * static_cast<std::size_t>(w) + 3) / 4 * 4;
+  ASSERT_EQ(b.size(), 54 + stride * h) << what;
+  for (int stored = 0; stored < h; ++stored) {
+    const int y = h - 1 - stored;  // the top row is stored last
+    const std::size_t row = 54 + stride * static_cast<std::size_t>(stored);
+    for (int x = 0; x < w; ++x) {
       const Pixel p = image.at(x, y);
       const std::size_t at = row + 3 * static_cast<std::size_t>(x);
-      EXPECT_EQ(b[at], BlueOf(p)) << "x " << x << " y " << y;
-      EXPECT_EQ(b[at + 1], GreenOf(p)) << "x " << x << " y " << y;
-      EXPECT_EQ(b[at + 2], RedOf(p)) << "x " << x << " y " << y;
+      EXPECT_EQ(b[at], BlueOf(p)) << what << " x " << x << " y " << y;
+      EXPECT_EQ(b[at + 1], GreenOf(p)) << what << " x " << x << " y " << y;
+      EXPECT_EQ(b[at + 2], RedOf(p)) << what << " x " << x << " y " << y;
     }
-    EXPECT_EQ(b[row + 30], 0) << "stored row " << stored;
-    EXPECT_EQ(b[row + 31], 0) << "stored row " << stored;
+    for (std::size_t at = row + 3 * static_cast<std::size_t>(w); at < row + stride; ++at) {
+      EXPECT_EQ(b[at], 0) << what << " filling of stored row " << stored;
+    }
   }
-  // The top-left pixel opens the last stored row.
-  const std::size_t lastRow = 54 + 32 * 9;
-  EXPECT_EQ(b[lastRow], BlueOf(image.at(0, 0)));
-  EXPECT_EQ(b[lastRow + 1], GreenOf(image.at(0, 0)));
-  EXPECT_EQ(b[lastRow + 2], RedOf(image.at(0, 0)));
+}
+
+PictureBytes Streamed(const Image& image, std::size_t pieceBytes) {
+  PictureByteStream stream(image, image.bounds(), pieceBytes);
+  PictureBytes bytes;
+  for (std::span<const std::uint8_t> piece; !(piece = stream.Next()).empty();) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  }
+  EXPECT_EQ(bytes.size(), stream.size());
+  return bytes;
+}
+
+// Widths round the four-pixel steps of the packing, each with its own
+// filling; the stream in pieces of one row, of two and a half, and of all.
+TEST(MakePictureBytes, StoresRowsBottomFirstAsBlueGreenRedFilledWithZeros) {
+  for (const int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 17}) {
+    const Image image = Numbered(w, 7);
+    const std::string width = "width " + std::to_string(w);
+    ExpectRowsOf(image, MakePictureBytes(image), width);
+    const std::size_t stride = (3 * static_cast<std::size_t>(w) + 3) / 4 * 4;
+    for (const std::size_t piece : {std::size_t{1}, stride * 5 / 2, std::size_t{1} << 20}) {
+      ExpectRowsOf(image, Streamed(image, piece), width + ", pieces of " + std::to_string(piece));
+    }
+  }
 }
 
 TEST(MakePictureBytes, MakesFiftyEightBytesOfAOneByOnePicture) {

@@ -259,6 +259,48 @@ TEST(Composite, ShowsTheItemsOverTheBaseWithoutChangingIt) {
   EXPECT_EQ(base.pixels, before.pixels);
 }
 
+// Painting a whole screen with a loupe on it composes only the loupe's part;
+// every pixel of the area is painted once, and every aid pixel is composed.
+TEST(SplitForPainting, ComposesOnlyTheAidsPartAndPaintsTheRestPlainOnce) {
+  auto item = [](Rect r) { return OverlayItem{r, Image(r.width, r.height, 0)}; };
+  const Rect bounds{0, 0, 60, 40};
+  struct Case {
+    const char* name;
+    std::vector<OverlayItem> items;
+    Rect area;
+    Rect composed;
+  };
+  const Case cases[] = {
+      {"no aid", {}, {0, 0, 60, 40}, {}},
+      {"an aid apart from the area", {item({50, 30, 5, 5})}, {0, 0, 20, 20}, {}},
+      {"an aid inside the whole screen", {item({10, 12, 8, 6})}, {0, 0, 60, 40}, {10, 12, 8, 6}},
+      {"two aids", {item({10, 12, 8, 6}), item({30, 2, 4, 4})}, {0, 0, 60, 40}, {10, 2, 24, 16}},
+      {"an aid across the area's corner", {item({15, 15, 10, 10})}, {0, 0, 20, 20}, {15, 15, 5, 5}},
+      {"an aid off the screen's edge", {item({55, 35, 10, 10})}, {40, 20, 30, 30}, {55, 35, 5, 5}},
+      {"an aid over the whole area", {item({0, 0, 60, 40})}, {5, 5, 10, 10}, {5, 5, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    const PaintSplit split = SplitForPainting(c.items, c.area, bounds);
+    EXPECT_EQ(split.composed, c.composed) << c.name;
+    std::vector<int> painted(bounds.width * bounds.height, 0);
+    std::vector<Rect> all = split.plain;
+    if (!split.composed.empty()) all.push_back(split.composed);
+    for (const Rect& r : all) {
+      for (int y = r.top; y < r.bottom(); ++y) {
+        for (int x = r.left; x < r.right(); ++x) ++painted[y * bounds.width + x];
+      }
+    }
+    const Rect inside = Intersect(c.area, bounds);
+    for (int y = 0; y < bounds.height; ++y) {
+      for (int x = 0; x < bounds.width; ++x) {
+        const bool wanted = x >= inside.left && x < inside.right() && y >= inside.top &&
+                            y < inside.bottom();
+        ASSERT_EQ(painted[y * bounds.width + x], wanted ? 1 : 0) << c.name << " at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(RepaintAreas, TakeOverlappingAreasTogetherAndKeepTheOthers) {
   auto item = [](Rect r) { return OverlayItem{r, Image(r.width, r.height, 0)}; };
   const std::vector<OverlayItem> before{item({10, 10, 20, 20}), item({100, 10, 30, 10})};
