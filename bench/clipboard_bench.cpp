@@ -89,7 +89,7 @@ int wmain() {
         core::KeptImage cut(32, 20, core::Rgb(0xFF, 0xFF, 0xFF));
         cut.Resize(selection.width, selection.height);
         cut.CopyFrom(board, selection, 0, 0);
-        const core::PictureBytes picture = core::MakePictureBytes(cut.image());
+        const core::PictureBytes picture = cut.Picture();
         ok = SetClipboardPicture(picture, {owner}) && ok;
       }));
       alone = std::min(alone, Best(1, [&] { ok = SystemCallsAlone(bytes, owner) && ok; }));

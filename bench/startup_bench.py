@@ -4,10 +4,10 @@ both under Wine on a screen of their own, timed from outside by xprobe.
 For each screen size, both programs run alternately (after one warm-up run
 each). xprobe tells, from the start of the process, when the snapshot was taken
 and when the frozen picture first stayed on the screen. Then the peak memory
-(VmHWM) of each process: capture.exe after a drag over the whole screen and a
-save with Enter, the bare program once its picture is shown. The save also
-gives the time from Enter to the complete file on disk, beside one WriteFile of
-as many bytes in the same folder.
+(VmHWM) of each process, the highest of three runs: capture.exe after a drag
+over the whole screen and a save with Enter, the bare program once its picture
+is shown. The saves also give the median time from Enter to the complete file
+on disk, beside that of one WriteFile of as many bytes in the same folder.
 
     python3 bench/startup_bench.py [--runs N] [--sizes WxH,...] [--memory WxH,...]
 """
@@ -65,24 +65,32 @@ def timing(size, runs, capture, bare):
     return rows
 
 
-def memory(size, capture, bare, write_bench):
+def memory(size, capture, bare, write_bench, runs=3):
+    """The highest peaks of `runs` starts of each program (capture.exe with a
+    full-screen save into an empty desktop), and the medians of Enter to file
+    and of one WriteFile, taken in turns."""
     w, h = size
     # A drag from corner to corner leaves out the last column and row.
     bytes_ = picture_file_size(w - 1, h - 1)
-    out = {}
+    peaks = {"capture": [], "bare": []}
+    enters, writes = [], []
     with bed.Bed(w, h) as b:
-        clear_desktop(b)
         probe(b, bare)
-        _, _, enter, peak = probe(b, capture, save=(desktop(b), bytes_))
-        out["capture"] = peak
-        out["enter_to_file"] = enter
-        out["bare"] = probe(b, bare)[3]
-        result = subprocess.run([bed.WINE, str(write_bench), "write_bench.tmp", str(bytes_)],
-                                env=b.env, capture_output=True, timeout=120, cwd=str(desktop(b)))
-        no_flush, flush = map(float, result.stdout.decode().split())
-        out["write_file"] = (no_flush, flush)
+        for _ in range(runs):
+            clear_desktop(b)
+            _, _, enter, peak = probe(b, capture, save=(desktop(b), bytes_))
+            peaks["capture"].append(peak)
+            enters.append(enter)
+            peaks["bare"].append(probe(b, bare)[3])
+            clear_desktop(b)
+            result = subprocess.run([bed.WINE, str(write_bench), "write_bench.tmp", str(bytes_)],
+                                    env=b.env, capture_output=True, timeout=120,
+                                    cwd=str(desktop(b)))
+            writes.append(tuple(map(float, result.stdout.decode().split())))
         clear_desktop(b)
-    return out
+    return {"capture": max(peaks["capture"]), "bare": max(peaks["bare"]),
+            "enter_to_file": median(enters),
+            "write_file": (median(w[0] for w in writes), median(w[1] for w in writes))}
 
 
 def median(values):
@@ -91,7 +99,7 @@ def median(values):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--sizes", default="1366x768,3840x2160")
     parser.add_argument("--memory", default="3840x2160,7680x4320")
     parser.add_argument("--capture", default=None, help="capture.exe to time (default: the build's)")

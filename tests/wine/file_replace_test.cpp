@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -144,6 +145,29 @@ TEST_F(FileReplaceTest, WritesExactlyTheBytesToAnOrdinaryFileAndNothingElse) {
     EXPECT_EQ(TreeOf(folder_), (Tree{{L"图片.jpg", kNew}}));
     // The temporary file's attributes must not come along with it.
     EXPECT_EQ(Attributes(path) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u);
+  }
+}
+
+// A picture written as it is made: every piece, in order, over an earlier file too.
+TEST_F(FileReplaceTest, BytesMadeWhileWrittenArriveWholeAndInOrder) {
+  const Bytes whole = Counting(100000);
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over ? "over an earlier file" : "a new file");
+    RemoveTree(folder_);
+    ASSERT_TRUE(CreateDirectoryW(Long(folder_).c_str(), nullptr));
+    const std::wstring path = folder_ + L"pieces.bmp";
+    if (over) Make(path, kOld);
+    const std::size_t ends[] = {54, 55, 40000, whole.size()};
+    std::size_t next = 0, from = 0;
+    Bytes piece;
+    ASSERT_TRUE(rt::WriteFileReplacing(path, [&]() -> std::span<const std::uint8_t> {
+      if (next == std::size(ends)) return {};
+      // Each piece in a buffer of its own that the next call overwrites.
+      piece.assign(whole.begin() + from, whole.begin() + ends[next]);
+      from = ends[next++];
+      return piece;
+    }));
+    EXPECT_EQ(TreeOf(folder_), (Tree{{L"pieces.bmp", whole}}));
   }
 }
 
