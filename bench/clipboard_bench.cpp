@@ -1,8 +1,12 @@
 // Prints the time of one full-screen copy to the clipboard as the program does
 // it (the cut-out and its picture bytes, then the bytes to a bitmap through
 // the system's picture loader and onto the clipboard) beside the time of the
-// system calls of that copy alone on the same picture bytes, so that the
-// program's own share is visible. Runs under Wine or on Windows.
+// system calls of that copy alone on the same picture bytes, and the program's
+// own work in it (the cut-out and its picture bytes) timed by itself, so that
+// its share is visible. The system calls alone vary by a fifth from one copy
+// to the next here, more than the program's own work takes: hence medians of
+// many turns, and the own work timed directly rather than as a difference.
+// Runs under Wine or on Windows.
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/kept_image.h"
 #include "core/picture_bytes.h"
@@ -24,16 +29,17 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 }
 
 template <class F>
-double Best(int runs, F&& f) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    LARGE_INTEGER a, b;
-    QueryPerformanceCounter(&a);
-    f();
-    QueryPerformanceCounter(&b);
-    best = std::min(best, Seconds(a, b));
-  }
-  return best;
+double Time(F&& f) {
+  LARGE_INTEGER a, b;
+  QueryPerformanceCounter(&a);
+  f();
+  QueryPerformanceCounter(&b);
+  return Seconds(a, b);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 // The system calls of a clipboard copy, one after the other, nothing else.
@@ -82,22 +88,24 @@ int wmain() {
     const core::Rect selection{0, 0, w, h};
 
     const core::PictureBytes bytes = core::MakePictureBytes(board.image());
-    // Taken in turns, so that a busy moment of the machine hits both alike.
-    double program = 1e9, alone = 1e9;
-    for (int run = 0; run < 7; ++run) {
-      program = std::min(program, Best(1, [&] {
-        core::KeptImage cut(32, 20, core::Rgb(0xFF, 0xFF, 0xFF));
-        cut.Resize(selection.width, selection.height);
-        cut.CopyFrom(board, selection, 0, 0);
-        const core::PictureBytes picture = cut.Picture();
-        ok = SetClipboardPicture(picture, {owner}) && ok;
-      }));
-      alone = std::min(alone, Best(1, [&] { ok = SystemCallsAlone(bytes, owner) && ok; }));
+    // The program's own work: a cut-out of the whole screen and its bytes.
+    const auto cutOut = [&] {
+      core::KeptImage cut(32, 20, core::Rgb(0xFF, 0xFF, 0xFF));
+      cut.Resize(selection.width, selection.height);
+      cut.CopyFrom(board, selection, 0, 0);
+      return cut.Picture();
+    };
+    // Taken in turns, so that a busy moment of the machine hits all alike.
+    std::vector<double> program, alone, own;
+    for (int turn = 0; turn < 15; ++turn) {
+      program.push_back(Time([&] { ok = SetClipboardPicture(cutOut(), {owner}) && ok; }));
+      alone.push_back(Time([&] { ok = SystemCallsAlone(bytes, owner) && ok; }));
+      own.push_back(Time([&] { ok = cutOut().size() == bytes.size() && ok; }));
     }
-    std::printf("clipboard copy %dx%d: %.1f ms; its system calls alone: %.1f ms; "
-                "the program's own share %.0f%%%s\n",
-                w, h, program * 1e3, alone * 1e3, 100 * (program - alone) / program,
-                ok ? "" : " (a copy FAILED)");
+    const double p = Median(program), a = Median(alone), o = Median(own);
+    std::printf("clipboard copy %dx%d: %.1f ms; its system calls alone: %.1f ms; the program's "
+                "own work: %.1f ms, a share of %.0f%%%s\n",
+                w, h, p * 1e3, a * 1e3, o * 1e3, 100 * o / p, ok ? "" : " (a copy FAILED)");
   }
   DestroyWindow(owner);
   OleUninitialize();
