@@ -226,24 +226,20 @@ void BM_FirstDrawing(benchmark::State& state) {
   ReportAgainstFloor(state, spent, FrameBytes(w, h));
 }
 
-void ScreenSizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"w", "h"})
-      ->Args({1920, 1080})
+void AtScreenSizes(benchmark::internal::Benchmark* b) {
+  b->Args({1920, 1080})
       ->Args({3840, 2160})
       ->Args({7680, 4320})
       ->Unit(benchmark::kMicrosecond)
       ->UseRealTime();
 }
 
+void ScreenSizes(benchmark::internal::Benchmark* b) { AtScreenSizes(b->ArgNames({"w", "h"})); }
+
 // The same sizes for a step of a drag, which touches the outline's pixels and
 // not the frame: no per-pixel ratio for it.
 void StepScreenSizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"screen_w", "screen_h"})
-      ->Args({1920, 1080})
-      ->Args({3840, 2160})
-      ->Args({7680, 4320})
-      ->Unit(benchmark::kMicrosecond)
-      ->UseRealTime();
+  AtScreenSizes(b->ArgNames({"screen_w", "screen_h"}));
 }
 
 // (e) One drag step as the selecting board takes it, with the aids (aids=1) or
