@@ -99,7 +99,7 @@ std::span<const std::uint8_t> PictureByteStream::Next() {
     return header_;
   }
   // Bottom row first.
-  const int rows = std::min(rowsPerPiece_, nextRow_ - area_.top + 1);
+  const int rows = area_.empty() ? 0 : std::min(rowsPerPiece_, nextRow_ - area_.top + 1);
   if (rows <= 0) return {};
   for (int i = 0; i < rows; ++i, --nextRow_) {
     PackRow(image_.row(nextRow_) + area_.left, area_.width, piece_.data() + stride_ * i);
