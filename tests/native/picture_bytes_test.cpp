@@ -136,6 +136,10 @@ TEST(MakePictureBytes, GivesNothingForAnEmptyImage) {
   EXPECT_TRUE(MakePictureBytes(Image()).empty());
   EXPECT_TRUE(MakePictureBytes(Image(0, 5, 0)).empty());
   EXPECT_TRUE(MakePictureBytes(Image(5, 0, 0)).empty());
+  const Image image(4, 4, 0);
+  PictureByteStream outside(image, {10, 10, 5, 5});
+  EXPECT_EQ(outside.size(), 0u);
+  EXPECT_TRUE(outside.Next().empty());
 }
 
 TEST(ReadPictureBytes, GivesBackWhatMakePictureBytesWroteForEveryRowFilling) {
