@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/internal.h"
 
@@ -58,6 +59,7 @@ bool Window::Build() {
   CreateWindowExW(exStyle, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, x, y, r.width,
                   r.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
+  unplaced_ = ScreenRect();
 
   bool missingArtwork = false;
   for (const UnitTemplate& t : template_.units) units_.push_back(MakeUnit(*this, t, missingArtwork));
@@ -111,10 +113,12 @@ Window* BuildWindow(const WindowTemplate& t) {
   }
   LoadedWindows().push_back(w);
   w->Raise(Event::Created);
+  w->Place();
   return w;
 }
 
 core::Rect Window::ScreenRect() const {
+  if (unplaced_) return *unplaced_;
   RECT r;
   GetWindowRect(hwnd_, &r);
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
@@ -123,22 +127,45 @@ int Window::left() const { return ScreenRect().left; }
 int Window::top() const { return ScreenRect().top; }
 int Window::width() const { return ScreenRect().width; }
 int Window::height() const { return ScreenRect().height; }
+void Window::Place() {
+  if (unplaced_) MoveTo(*std::exchange(unplaced_, std::nullopt));
+}
+
+void Window::MoveTo(core::Rect r) {
+  r.width = std::max(r.width, 0);
+  r.height = std::max(r.height, 0);
+  if (unplaced_) {
+    *unplaced_ = r;
+    return;
+  }
+  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Window::SetLeft(int left) {
-  SetWindowPos(hwnd_, nullptr, left, top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  core::Rect r = ScreenRect();
+  r.left = left;
+  MoveTo(r);
 }
 void Window::SetTop(int top) {
-  SetWindowPos(hwnd_, nullptr, left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  core::Rect r = ScreenRect();
+  r.top = top;
+  MoveTo(r);
 }
 void Window::SetWidth(int width) {
-  SetWindowPos(hwnd_, nullptr, 0, 0, std::max(width, 0), height(),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  core::Rect r = ScreenRect();
+  r.width = width;
+  MoveTo(r);
 }
 void Window::SetHeight(int height) {
-  SetWindowPos(hwnd_, nullptr, 0, 0, width(), std::max(height, 0),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  core::Rect r = ScreenRect();
+  r.height = height;
+  MoveTo(r);
 }
 bool Window::visible() const { return IsWindowVisible(hwnd_) != FALSE; }
-void Window::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE); }
+void Window::SetVisible(bool visible) {
+  if (visible) Place();
+  ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+}
 
 bool Window::CanTakeFocus(const Unit& unit) const {
   return unit.takesFocus_ && unit.hwnd_ && IsWindowVisible(unit.hwnd_) &&

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +62,10 @@ class Window {
   bool Build();
   bool CreateSystemWindow(Unit& unit);
   core::Rect ScreenRect() const;
+  // Puts the window where its moves and resizes so far have taken it, in one
+  // step; nothing when it is there already.
+  void Place();
+  void MoveTo(core::Rect r);  // sizes below 0 count as 0
   bool CanTakeFocus(const Unit& unit) const;
 
   const WindowTemplate& template_;
@@ -68,6 +73,10 @@ class Window {
   std::vector<std::unique_ptr<Unit>> units_;
   std::array<std::optional<Handler>, kEventCount> handlers_{};
   const Unit* focusAtDeactivation_ = nullptr;
+  // While the window is being built (its created handler included), moves
+  // and resizes only change this: a hidden window set to the screen's size
+  // edge by edge would otherwise be moved four times.
+  std::optional<core::Rect> unplaced_;
 
   friend Window* BuildWindow(const WindowTemplate& t);
   friend void Attach(Window& window, HWND__* hwnd);
