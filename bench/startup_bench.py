@@ -10,6 +10,9 @@ is shown. The saves also give the median time from Enter to the complete file
 on disk, beside that of one WriteFile of as many bytes in the same folder.
 
     python3 bench/startup_bench.py [--runs N] [--sizes WxH,...] [--memory WxH,...]
+
+The saves at 1920 x 1080 and 7680 x 4320 also give the cost per pixel of the
+whole save, from Enter to the file, at 8K over 1080p.
 """
 
 import argparse
@@ -101,7 +104,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--sizes", default="1366x768,3840x2160")
-    parser.add_argument("--memory", default="3840x2160,7680x4320")
+    parser.add_argument("--memory", default="1920x1080,3840x2160,7680x4320")
     parser.add_argument("--capture", default=None, help="capture.exe to time (default: the build's)")
     args = parser.parse_args()
     capture = Path(args.capture).resolve() if args.capture else bed.program("capture.exe")
@@ -122,8 +125,10 @@ def main():
             for name in ("capture", "bare"):
                 shown = " ".join(f"{r[0]:.0f}/{r[1]:.0f}" for r in rows[name])
                 print(f"{'':>11}{name} runs (snapshot/on screen): {shown}", flush=True)
+        enter_per_pixel = {}
         for size in parse(args.memory):
             m = memory(size, capture, bare, write_bench)
+            enter_per_pixel[size] = m["enter_to_file"] / ((size[0] - 1) * (size[1] - 1))
             frame = size[0] * size[1] * 4 / 1024
             print(f"{size[0]:>5}x{size[1]:<4} VmHWM: program {m['capture'] / 1024:.0f} MB, bare "
                   f"{m['bare'] / 1024:.0f} MB, {(m['capture'] - m['bare']) / frame:.2f} frames above"
@@ -131,6 +136,10 @@ def main():
                   f"{m['write_file'][0]:.1f} ms ({m['write_file'][1]:.1f} ms with a flush), "
                   f"ratio {m['enter_to_file'] / m['write_file'][0]:.1f}"
                   f" ({m['enter_to_file'] / m['write_file'][1]:.1f})", flush=True)
+        small, large = enter_per_pixel.get((1920, 1080)), enter_per_pixel.get((7680, 4320))
+        if small and large:
+            print(f"Enter to file per pixel, 7680x4320 over 1920x1080: {large / small:.2f}",
+                  flush=True)
     finally:
         bed.close_all()
 
