@@ -52,19 +52,37 @@ void PackRow(const Pixel* in, int width, std::uint8_t* out) {
   }
 }
 
+// The file and info headers of a picture of width x height pixels.
+void WriteHeader(std::uint8_t* h, int width, int height) {
+  const std::size_t pixelBytes = RowStride(width) * static_cast<std::size_t>(height);
+  std::fill(h, h + kPictureHeaderSize, 0);
+  h[0] = 'B';
+  h[1] = 'M';
+  Put32(h + 2, static_cast<std::uint32_t>(kPictureHeaderSize + pixelBytes));
+  Put32(h + 10, kPictureHeaderSize);
+  Put32(h + 14, 40);
+  Put32(h + 18, static_cast<std::uint32_t>(width));
+  Put32(h + 22, static_cast<std::uint32_t>(height));
+  Put16(h + 26, 1);
+  Put16(h + 28, 24);
+  Put32(h + 34, static_cast<std::uint32_t>(pixelBytes));
+}
+
 }  // namespace
 
 PictureBytes MakePictureBytes(const Image& image) { return MakePictureBytes(image, image.bounds()); }
 
 PictureBytes MakePictureBytes(const Image& image, Rect area) {
-  // Appended to reserved room a piece at a time, so every byte of the result
-  // is written once: a sized vector would be zero-filled first, a whole frame
-  // of extra writes.
-  PictureByteStream stream(image, area);
-  PictureBytes bytes;
-  bytes.reserve(stream.size());
-  for (std::span<const std::uint8_t> piece; !(piece = stream.Next()).empty();) {
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  area = Intersect(area, image.bounds());
+  if (area.empty()) return {};
+  const std::size_t stride = RowStride(area.width);
+  // Sized at once and packed in place: the zero fill of fresh memory costs
+  // less than packing elsewhere and copying, and it leaves the filling zero.
+  PictureBytes bytes(kPictureHeaderSize + stride * static_cast<std::size_t>(area.height));
+  WriteHeader(bytes.data(), area.width, area.height);
+  std::uint8_t* row = bytes.data() + kPictureHeaderSize;
+  for (int y = area.bottom() - 1; y >= area.top; --y, row += stride) {
+    PackRow(image.row(y) + area.left, area.width, row);
   }
   return bytes;
 }
@@ -72,24 +90,13 @@ PictureBytes MakePictureBytes(const Image& image, Rect area) {
 PictureByteStream::PictureByteStream(const Image& image, Rect area, std::size_t pieceBytes)
     : image_(image), area_(Intersect(area, image.bounds())), stride_(RowStride(area_.width)) {
   if (area_.empty()) return;
-  const std::size_t pixelBytes = stride_ * static_cast<std::size_t>(area_.height);
-  size_ = kPictureHeaderSize + pixelBytes;
+  size_ = kPictureHeaderSize + stride_ * static_cast<std::size_t>(area_.height);
   nextRow_ = area_.bottom() - 1;
   rowsPerPiece_ = static_cast<int>(std::clamp<std::size_t>(pieceBytes / stride_, 1, area_.height));
   // The filling at the end of each row is never written: it stays zero.
   piece_.assign(stride_ * rowsPerPiece_, 0);
 
-  std::uint8_t* h = header_.data();
-  h[0] = 'B';
-  h[1] = 'M';
-  Put32(h + 2, static_cast<std::uint32_t>(size_));
-  Put32(h + 10, kPictureHeaderSize);
-  Put32(h + 14, 40);
-  Put32(h + 18, static_cast<std::uint32_t>(area_.width));
-  Put32(h + 22, static_cast<std::uint32_t>(area_.height));
-  Put16(h + 26, 1);
-  Put16(h + 28, 24);
-  Put32(h + 34, static_cast<std::uint32_t>(pixelBytes));
+  WriteHeader(header_.data(), area_.width, area_.height);
   headerPending_ = true;
 }
 
