@@ -16,16 +16,15 @@ from test_save import default_name, rectangle
 
 TEMPORARY = re.compile(r"^\.capture-unsaved-[0-9A-F]{16}\.tmp$")
 DATE_TIME_NAME = re.compile(r"^\d{4}年\d{1,2}月\d{1,2}日.*\.jpg$")
-# How long the killer waits: after Enter, or after the temporary file showed
-# up in the desktop folder (the write of some 25 MB then takes tens of ms).
+# When the killer strikes: a time after Enter, or the share of the picture's
+# bytes that the temporary file holds. The write of some 25 MB lasts only a
+# few milliseconds, so the file's own size is the one clock fine enough.
 KILLS = [("after Enter", 0.0), ("after Enter", 0.08),
-         ("after the temporary file appeared", 0.0),
-         ("after the temporary file appeared", 0.015),
-         ("after the temporary file appeared", 0.03),
-         ("after the temporary file appeared", 0.05),
-         ("after the temporary file appeared", 0.08),
-         ("after the temporary file appeared", 0.2)]
-
+         ("when the temporary file appeared", 0.0),
+         ("when the temporary file held a quarter of the picture", 0.25),
+         ("when the temporary file held half of the picture", 0.5),
+         ("when the temporary file held three quarters of the picture", 0.75),
+         ("when the temporary file held the whole picture", 1.0)]
 
 class InterruptedSave3840x2160(test_save.SaveCase):
     SIZE = (3840, 2160)
@@ -77,6 +76,28 @@ class InterruptedSave3840x2160(test_save.SaveCase):
     def temporary_files(self):
         return {n for n in os.listdir(self.desktop) if TEMPORARY.match(n)}
 
+    def kill_at_share(self, proc, before, total, share, timeout=30):
+        """Kills `proc` as soon as a temporary file not in `before` holds
+        `share` of `total` bytes, watching without a pause. True when it did;
+        False when the save was over first (its file came and went)."""
+        deadline = time.monotonic() + timeout
+        seen = False
+        while proc.running() and time.monotonic() < deadline:
+            new = self.temporary_files() - before
+            if seen and not new:
+                return False
+            for name in new:
+                seen = True
+                try:
+                    size = os.stat(self.desktop / name).st_size
+                except FileNotFoundError:
+                    continue
+                if size >= share * total:
+                    proc.kill()
+                    return True
+        self.assertFalse(proc.running(), "no temporary file showed up in the desktop folder")
+        return False
+
     def test_a_killed_save_leaves_earlier_files_and_nothing_in_sight(self):
         code, desktop_windows = self.bed.wintool("desktop")
         self.assertEqual(code, 0, desktop_windows)
@@ -85,9 +106,11 @@ class InterruptedSave3840x2160(test_save.SaveCase):
             desktop_windows += "\\"
         old = {"kept.bmp": b"BM an earlier picture " + bytes(range(256)) * 64}
         (self.desktop / "kept.bmp").write_bytes(old["kept.bmp"])
+        _, _, w, h = rectangle(self.POINTS)
+        total = 54 + (w * 3 + 3) // 4 * 4 * h
         outcomes = []
-        for when, delay in KILLS:
-            what = f"killed {delay * 1000:.0f} ms {when}"
+        for when, at in KILLS:
+            what = f"killed {at * 1000:.0f} ms {when}" if when == "after Enter" else f"killed {when}"
             with self.subTest(what):
                 self.bed.reset()
                 before = self.temporary_files()
@@ -101,14 +124,12 @@ class InterruptedSave3840x2160(test_save.SaveCase):
                         old[name] = f"an earlier file named {name}".encode()
                         (self.desktop / name).write_bytes(old[name])
                 self.press_key(window, "Return")
-                seen = None
-                if when != "after Enter":
-                    deadline = time.monotonic() + 30
-                    while not seen and proc.running() and time.monotonic() < deadline:
-                        seen = self.temporary_files() - before
-                    self.assertTrue(seen, "no temporary file showed up in the desktop folder")
-                time.sleep(delay)
-                proc.kill()
+                if when == "after Enter":
+                    time.sleep(at)
+                    proc.kill()
+                elif not self.kill_at_share(proc, before, total, at):
+                    what += " (the save was over first)"
+                    proc.kill()
                 time.sleep(0.3)  # the Wine server closes what the process held
                 saved, strays = self.assert_only_hidden_leftovers(old, desktop_windows, what)
                 if saved:
