@@ -27,6 +27,7 @@ add_library(capture_runtime STATIC
   runtime/program.cpp
   runtime/save_dialog.cpp
   runtime/screen.cpp
+  runtime/screen_picture.cpp
   runtime/special_folders.cpp
   runtime/template_check.cpp
   runtime/trans_label.cpp
@@ -62,10 +63,14 @@ target_link_libraries(capture_runtime PUBLIC capture_core user32 gdi32 ${LATER_L
 
 # The program's own code, apart from its entry, so tests can load its windows.
 add_library(capture_system STATIC
+  shell/capture_window_template.cpp
   capture/capture_window.cpp
+  capture/copy_hotkey.cpp
   capture/screen_freeze.cpp
+  selection/capture_state.cpp
   selection/rubber_band.cpp
   selection/commands.cpp
+  selection/conclude.cpp
   selection/aids.cpp
   output/clipboard.cpp
   output/cut_out.cpp
@@ -114,6 +119,12 @@ if(CAPTURE_TESTS)
   target_link_libraries(capture_broken_start PRIVATE capture_system)
   unicode_entry(capture_broken_start)
 
+  # The program with a screen whose picture cannot be taken.
+  add_executable(capture_failed_snapshot WIN32 shell/main.cpp
+    tests/tools/failing_screen_picture.cpp ${ARTWORK_RC} ${MANIFEST_RC})
+  target_link_libraries(capture_failed_snapshot PRIVATE capture_system)
+  unicode_entry(capture_failed_snapshot)
+
   add_executable(wintool tests/tools/wintool.cpp)
   target_link_libraries(wintool PRIVATE user32 gdi32 shell32 ole32)
   unicode_entry(wintool)
@@ -122,6 +133,7 @@ endif()
 if(HAVE_GTEST)
   add_executable(runtime_tests
     tests/wine/runtime_test.cpp
+    tests/wine/runtime_events_test.cpp
     tests/wine/clipboard_test.cpp
     tests/wine/file_replace_test.cpp
     tests/wine/save_dialog_test.cpp

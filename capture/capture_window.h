@@ -1,5 +1,7 @@
 #pragma once
-// The capture window: the start window, covering the screen with the frozen picture.
+// The capture window: the start window, covering the screen with the frozen
+// picture. Its template, which binds the handlers of the selection and the
+// commands, sits above them beside the program entry.
 #include "runtime/runtime.h"
 
 extern const rt::WindowTemplate kCaptureWindow;
@@ -27,7 +29,3 @@ rt::DrawPanel& 画板();
 // Handlers of the window itself.
 void CaptureWindowCreated();
 void CaptureWindowDestroying();
-
-// Gives Ctrl+C back to the system: once the notice shows, the capture is over
-// and nothing may change its outcome. Safe to call more than once.
-void ReleaseCopyHotkey();

@@ -1,11 +1,8 @@
 // The capture window's created and about-to-be-destroyed handlers: cover the
 // screen with its frozen picture, and hold Ctrl+C while the capture lasts.
 #include "capture/capture_window.h"
+#include "capture/copy_hotkey.h"
 #include "shell/globals.h"
-
-namespace {
-constexpr int kKeyC = 0x43;
-}  // namespace
 
 void CaptureWindowCreated() {
   rt::Window& window = CaptureWindow();
@@ -31,15 +28,7 @@ void CaptureWindowCreated() {
 
   图片框().SetVisible(false);
 
-  const rt::NativeHandle windowHandle = window.native();
-  const rt::NativeHandle targetHandle = 标签1().native();
-  globals::copyHotkeyId = rt::RegisterFeedbackHotkey(windowHandle, targetHandle, rt::kCtrl, kKeyC);
-}
-
-void ReleaseCopyHotkey() {
-  if (globals::copyHotkeyId == 0) return;
-  rt::UnregisterFeedbackHotkey(CaptureWindow().native(), globals::copyHotkeyId);
-  globals::copyHotkeyId = 0;
+  RegisterCopyHotkey();
 }
 
 void CaptureWindowDestroying() { ReleaseCopyHotkey(); }

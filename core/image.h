@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+
 namespace core {
 
 // 0x00RRGGBB: in memory the bytes are blue, green, red, 0, which is exactly a
@@ -34,6 +35,21 @@ struct Rect {
 Rect Intersect(const Rect& r, const Rect& bounds);
 // The smallest rectangle holding both; an empty rectangle adds nothing.
 Rect Union(const Rect& a, const Rect& b);
+
+// Whether taking a and b together as one rectangle costs no more pixels than
+// the two apart: the test for painting two areas as one.
+bool WorthJoining(const Rect& a, const Rect& b);
+
+// The parts of `area` that none of `holes` covers, as rectangles that do not
+// overlap each other or any hole.
+std::vector<Rect> Difference(const Rect& area, const std::vector<Rect>& holes);
+
+// The four bands a pen `penWidth` wide covers when it outlines `r`: it runs
+// along the outermost columns and rows, centred on them; a rectangle without
+// width or height outlines as a line. Top and bottom edge span the whole
+// width; the left and right edge only the rows between them, so that the
+// corners are not covered twice. Bands that would repeat one are left out.
+std::vector<Rect> PenBands(Rect r, int penWidth);
 
 // Row-major pixels, top row first.
 struct Image {

@@ -165,21 +165,7 @@ void KeptImage::DrawRectangle(int x1, int y1, int x2, int y2, const Pen& pen,
     Touch(inside);
   }
 
-  // The pen runs along the outermost columns and rows of the rectangle and is
-  // centred on them; a rectangle without width or height outlines as a line.
-  const int w = std::max(pen.width, 1);
-  const int before = w / 2;
-  const int farX = std::max(left, right - 1);
-  const int farY = std::max(top, bottom - 1);
-  const int spanW = farX - left + w;
-  const int spanH = farY - top + w;
-  const Rect bands[] = {
-      {left - before, top - before, spanW, w},   // top edge
-      {left - before, farY - before, spanW, w},  // bottom edge
-      {left - before, top - before, w, spanH},   // left edge
-      {farX - before, top - before, w, spanH},   // right edge
-  };
-  for (const Rect& band : bands) {
+  for (const Rect& band : PenBands({left, top, right - left, bottom - top}, pen.width)) {
     FillPixels(image, band, pen.colour);
     Touch(band);
   }

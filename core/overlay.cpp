@@ -9,49 +9,53 @@ bool Meets(std::span<const OverlayItem> items, Rect area) {
   return false;
 }
 
+namespace {
+
+// The rectangles taken together wherever that paints no more pixels than
+// painting them apart; an area that grows may take in one it missed before.
+std::vector<Rect> Clusters(std::vector<Rect> rects) {
+  std::vector<Rect> clusters;
+  for (Rect r : rects) {
+    if (r.empty()) continue;
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (auto it = clusters.begin(); it != clusters.end(); ++it) {
+        if (WorthJoining(*it, r)) {
+          r = Union(r, *it);
+          clusters.erase(it);
+          joined = true;
+          break;
+        }
+      }
+    }
+    clusters.push_back(r);
+  }
+  return clusters;
+}
+
+}  // namespace
+
 PaintSplit SplitForPainting(std::span<const OverlayItem> items, Rect area, Rect bounds) {
   area = Intersect(area, bounds);
+  std::vector<Rect> parts;
+  for (const OverlayItem& item : items) parts.push_back(Intersect(item.at, area));
   PaintSplit split;
-  for (const OverlayItem& item : items) split.composed = Union(split.composed, Intersect(item.at, area));
-  const Rect& c = split.composed;
-  if (c.empty()) {
-    if (!area.empty()) split.plain.push_back(area);
-    return split;
+  // Clusters may overlap: each takes only what the earlier ones left, so
+  // that every pixel is painted once.
+  for (const Rect& cluster : Clusters(std::move(parts))) {
+    for (const Rect& piece : Difference(cluster, split.composed)) split.composed.push_back(piece);
   }
-  const Rect bands[] = {
-      {area.left, area.top, area.width, c.top - area.top},             // above
-      {area.left, c.bottom(), area.width, area.bottom() - c.bottom()},  // below
-      {area.left, c.top, c.left - area.left, c.height},                 // left
-      {c.right(), c.top, area.right() - c.right(), c.height},           // right
-  };
-  for (const Rect& band : bands) {
-    if (!band.empty()) split.plain.push_back(band);
-  }
+  split.plain = Difference(area, split.composed);
   return split;
 }
 
 std::vector<Rect> RepaintAreas(std::span<const OverlayItem> before,
                                std::span<const OverlayItem> after) {
-  std::vector<Rect> areas;
+  std::vector<Rect> rects;
   for (const auto items : {before, after}) {
-    for (const OverlayItem& item : items) {
-      Rect r = item.at;
-      // Takes in every area it meets; a grown area may meet one it missed.
-      for (bool merged = true; merged;) {
-        merged = false;
-        for (auto it = areas.begin(); it != areas.end(); ++it) {
-          if (!Intersect(*it, r).empty()) {
-            r = Union(r, *it);
-            areas.erase(it);
-            merged = true;
-            break;
-          }
-        }
-      }
-      if (!r.empty()) areas.push_back(r);
-    }
+    for (const OverlayItem& item : items) rects.push_back(item.at);
   }
-  return areas;
+  return Clusters(std::move(rects));
 }
 
 Image Composite(const Image& base, std::span<const OverlayItem> items, Rect area) {

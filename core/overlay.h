@@ -18,19 +18,20 @@ struct OverlayItem {
 bool Meets(std::span<const OverlayItem> items, Rect area);
 
 // The areas to repaint when the items at `before` give way to those at
-// `after`: every one of them, with those that overlap taken together, so that
-// an aid that moved by a step is repainted once.
+// `after`: every one of them, those taken together that paint no more pixels
+// together than apart, so that an aid that moved by a step is repainted once
+// while two far ends of an outline are not joined into the whole rectangle.
 std::vector<Rect> RepaintAreas(std::span<const OverlayItem> before,
                                std::span<const OverlayItem> after);
 
-// `area` split for painting over a base of `bounds`: the part to compose (the
-// smallest rectangle that holds every item's pixels in the area; empty when
-// there are none) and the bands round it, which show the base alone. Together
-// they cover the area inside the bounds once, so that painting a whole screen
-// with a small aid on it composes only the aid's part.
+// `area` split for painting over a base of `bounds`: the parts to compose
+// (where the items' pixels are, in a few rectangles that do not overlap) and
+// the rest, which shows the base alone. Together they cover the area inside
+// the bounds once, so that painting a whole screen with a small aid or a thin
+// outline on it composes only their pixels' parts.
 struct PaintSplit {
-  Rect composed;
-  std::vector<Rect> plain;  // up to four: above, below, left, right
+  std::vector<Rect> composed;
+  std::vector<Rect> plain;
 };
 PaintSplit SplitForPainting(std::span<const OverlayItem> items, Rect area, Rect bounds);
 

@@ -56,19 +56,12 @@ SelectionPoints NudgeSelection(PointRecord start, PointRecord end, int dx, int d
   return {{left, top}, {right, bottom}};
 }
 
-std::array<Rect, 4> OutlineBands(Rect s, int penWidth) {
-  // The same bands as the kept image's outline: the pen is centred on the
-  // rectangle's outermost columns and rows.
-  const int w = std::max(penWidth, 1);
-  const int before = w / 2;
-  const int farX = std::max(s.left, s.right() - 1);
-  const int farY = std::max(s.top, s.bottom() - 1);
-  const int spanW = farX - s.left + w;
-  const int spanH = farY - s.top + w;
-  return {{{s.left - before, s.top - before, spanW, w},
-           {s.left - before, farY - before, spanW, w},
-           {s.left - before, s.top - before, w, spanH},
-           {farX - before, s.top - before, w, spanH}}};
+std::vector<OverlayItem> OutlineItems(Rect selection, Pen pen) {
+  std::vector<OverlayItem> items;
+  for (const Rect& band : PenBands(selection, pen.width)) {
+    items.push_back({band, Image(band.width, band.height, pen.colour)});
+  }
+  return items;
 }
 
 Image ReadoutLabel(Rect selection) {

@@ -3,7 +3,11 @@
 // portable arithmetic behind the action bar, the size readout and the loupe.
 #include <array>
 
+#include <vector>
+
 #include "core/image.h"
+#include "core/kept_image.h"
+#include "core/overlay.h"
 #include "core/selection_rectangle.h"
 
 namespace core {
@@ -30,9 +34,9 @@ struct SelectionPoints {
 SelectionPoints NudgeSelection(PointRecord start, PointRecord end, int dx, int dy, bool resize,
                                Size screen);
 
-// The four bands the selecting board's outline of `selection` covers with a
-// pen `penWidth` wide: top, bottom, left and right edge.
-std::array<Rect, 4> OutlineBands(Rect selection, int penWidth);
+// The selection's outline as it shows over the picture: the pen's bands,
+// each an overlay item of the pen's colour.
+std::vector<OverlayItem> OutlineItems(Rect selection, Pen pen);
 
 // The size readout of a selection: its width and height as text on a small
 // dark label.

@@ -1,5 +1,5 @@
 #pragma once
-// The notice bar: reports where the picture went, fades out and ends the program.
+// The notice bar: shows one line of text, fades out and tells when it is done.
 #include <string_view>
 
 #include "runtime/runtime.h"
@@ -10,23 +10,11 @@ extern const rt::WindowTemplate kNoticeWindow;
 inline constexpr int kNoticeWidth = 800;
 inline constexpr int kNoticeHeight = 32;
 
-// What the notice reports. A failure is never announced as a success, and the
-// program's end after it has exit code 1.
-enum class NoticeOutcome {
-  Stored,
-  SaveFailed,
-  CopyFailed,
-  Count  // not an outcome: how many there are, for the tables indexed by them
-};
-int ExitCodeOf(NoticeOutcome outcome);
-
-// Hides the capture window and shows the notice with `text` modally. Returns
-// only when the notice window was closed before its timer ended the program,
-// or at once when it was already open.
-void ShowNotice(std::wstring_view text, NoticeOutcome outcome);
-// Shows the notice, then ends the program with the outcome's exit code, both
-// when the fade ends it and when the user closes the notice early.
-[[noreturn]] void ShowNoticeThenEnd(std::wstring_view text, NoticeOutcome outcome);
+// Shows the notice bar modally with `lead` followed by `text`, and fades it
+// out; `faded` runs from inside the notice's own loop when the fade is over.
+// Returns when the notice window was closed before that, or at once when it
+// was open already.
+void ShowNotice(std::wstring_view lead, std::wstring_view text, void (*faded)());
 
 rt::Window& NoticeWindow();
 rt::PicBox& 图片框1();

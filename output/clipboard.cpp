@@ -4,9 +4,6 @@
 #include <ole2.h>
 #include <olectl.h>
 
-#include "capture/capture_window.h"
-#include "notice/notice_window.h"
-#include "output/cut_out.h"
 #include "runtime/handles.h"
 #include "runtime/program.h"
 
@@ -75,12 +72,8 @@ bool SetClipboardPicture(std::span<const std::uint8_t> bytes, rt::NativeHandle o
   return handedOver;
 }
 
-void CopySelectionToClipboard(int, int) {
-  const bool copied = [] {
-    CutOutSelection();
-    const core::PictureBytes picture = 画板_副().GetPicture();
-    return SetClipboardPicture(picture, CaptureWindow().native());
-  }();
-  const NoticeOutcome outcome = copied ? NoticeOutcome::Stored : NoticeOutcome::CopyFailed;
-  ShowNoticeThenEnd(copied ? kClipboardMessage : L"", outcome);
+Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle owner) {
+  const bool copied = SetClipboardPicture(cutOut.GetPicture(), owner);
+  if (!copied) return {OutcomeKind::CopyFailed, L""};
+  return {OutcomeKind::Copied, kClipboardMessage};
 }

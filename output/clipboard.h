@@ -2,13 +2,14 @@
 #include <cstdint>
 #include <span>
 
+#include "output/outcome.h"
 #include "runtime/units.h"
 
 struct HBITMAP__;
 
-// The copy hotkey's handler (feedback event of 标签1): the selection goes to
-// the clipboard as a bitmap, the notice reports it and the program ends.
-[[noreturn]] void CopySelectionToClipboard(int hotkeyId, int unused);
+// Puts the whole of `cutOut`'s kept image on the clipboard as a bitmap, the
+// clipboard opened with `owner`: Copied with the clipboard message, or CopyFailed.
+Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle owner);
 
 // Puts the picture on the clipboard in the bitmap format, replacing all
 // earlier content; `owner` is the window the clipboard is opened with. True

@@ -1,5 +1,7 @@
 #pragma once
+#include "core/image.h"
+#include "runtime/units.h"
 
-// Cuts the selection rectangle out of 画板's kept image onto 画板_副, which
-// then holds exactly the picture to save or copy. Shared by both.
-void CutOutSelection();
+// Cuts `selection` out of `picture`'s kept image onto `onto`, which then holds
+// exactly the picture to save or copy. Shared by both.
+void CutOutSelection(const rt::DrawPanel& picture, core::Rect selection, rt::DrawPanel& onto);

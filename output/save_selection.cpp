@@ -1,18 +1,10 @@
 #include "output/save_selection.h"
 
-#include "capture/capture_window.h"
-#include "notice/notice_window.h"
-#include "output/cut_out.h"
 #include "runtime/file_replace.h"
-#include "runtime/runtime.h"
 
-void SaveSelectionToFile(std::wstring_view path) {
-  const bool stored = [&] {
-    CutOutSelection();
-    // Written as it is made, a piece at a time: no copy of the whole picture.
-    core::PictureByteStream picture = 画板_副().kept().PictureStream();
-    return rt::WriteFileReplacing(path, [&] { return picture.Next(); });
-  }();
-  const NoticeOutcome outcome = stored ? NoticeOutcome::Stored : NoticeOutcome::SaveFailed;
-  ShowNoticeThenEnd(path, outcome);
+Outcome SavePictureToFile(const rt::DrawPanel& cutOut, std::wstring_view path) {
+  // Written as it is made, a piece at a time: no copy of the whole picture.
+  core::PictureByteStream picture = cutOut.kept().PictureStream();
+  const bool stored = rt::WriteFileReplacing(path, [&] { return picture.Next(); });
+  return {stored ? OutcomeKind::Stored : OutcomeKind::SaveFailed, std::wstring(path)};
 }

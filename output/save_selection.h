@@ -1,6 +1,9 @@
 #pragma once
 #include <string_view>
 
-// Cuts out the selection, writes it to `path`, reports where it went in the
-// notice window and ends the program. Does not return.
-[[noreturn]] void SaveSelectionToFile(std::wstring_view path);
+#include "output/outcome.h"
+#include "runtime/units.h"
+
+// Writes the whole of `cutOut`'s kept image to `path` as picture bytes,
+// replacing any file there in one step: Stored with the path, or SaveFailed.
+Outcome SavePictureToFile(const rt::DrawPanel& cutOut, std::wstring_view path);

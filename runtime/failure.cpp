@@ -3,20 +3,13 @@
 #include <windows.h>
 
 #include <cwchar>
-#include <iterator>
 
 namespace rt {
 namespace {
 
-// One text per failure, in the order of Failure; %zu stands for the number of bytes.
-constexpr const wchar_t* kMessages[] = {
-    /* TemplateData */ L"载入窗口模板数据段出错!",
-    /* StartWindow */ L"载入启动窗口失败",
-    /* Memory */ L"分配 %zu 字节内存失败!",
-    /* UnitAccess */ L"访问窗口单元出错!",
-};
-static_assert(std::size(kMessages) == static_cast<std::size_t>(Failure::Count),
-              "one text per failure");
+#define RT_FAILURE_MESSAGE(name, message) message,
+constexpr const wchar_t* kMessages[] = {RT_FAILURES(RT_FAILURE_MESSAGE)};
+#undef RT_FAILURE_MESSAGE
 
 constexpr const wchar_t* kTitle = L"错误";
 constexpr const wchar_t* kLead = L"运行时出错!\r\n\r\n错误信息：";

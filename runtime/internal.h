@@ -43,6 +43,10 @@ BITMAPINFO TopDownBitmapInfo(int width, int rows);
 // Draws `area` of the image to the DC at the same place.
 void PaintImage(HDC dc, const core::Image& image, core::Rect area);
 
+// The whole primary screen as it is now, pointer not drawn; an empty image
+// when the picture cannot be made.
+core::Image TakeScreenPicture();
+
 // Lets the hotkey watch see a message of a watched window first.
 void WatchHotkeyMessage(HWND hwnd, UINT message, WPARAM wParam);
 

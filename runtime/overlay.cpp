@@ -12,12 +12,13 @@ void DrawPanel::PaintShown(void* hdc, core::Rect area) const {
   const core::Image& kept = kept_.image();
   const core::PaintSplit split = core::SplitForPainting(overlay_, area, kept.bounds());
   for (const core::Rect& band : split.plain) PaintImage(dc, kept, band);
-  if (split.composed.empty()) return;
   // Composed off the screen first, so that the kept pixels under an aid never show.
-  const core::Image shown = core::Composite(kept, overlay_, split.composed);
-  const BITMAPINFO bmi = TopDownBitmapInfo(shown.width, shown.height);
-  StretchDIBits(dc, split.composed.left, split.composed.top, shown.width, shown.height, 0, 0,
-                shown.width, shown.height, shown.pixels.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  for (const core::Rect& part : split.composed) {
+    const core::Image shown = core::Composite(kept, overlay_, part);
+    const BITMAPINFO bmi = TopDownBitmapInfo(shown.width, shown.height);
+    StretchDIBits(dc, part.left, part.top, shown.width, shown.height, 0, 0, shown.width,
+                  shown.height, shown.pixels.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+  }
 }
 
 void DrawPanel::SetOverlay(std::vector<core::OverlayItem> items) {

@@ -15,9 +15,12 @@
 namespace rt {
 namespace {
 
+// OLE belongs to a thread: each thread that needs it starts its own.
+thread_local std::optional<OleSession> threadOle;
+
 struct State {
   bool ending = false;
-  std::optional<OleSession> ole;
+  DWORD userInterfaceThread = 0;
   void (*endRoutine)() = nullptr;
   std::vector<Window*> loaded;
   std::vector<std::unique_ptr<Window>> retired;
@@ -60,14 +63,16 @@ void RetireWindow(Window* window) { state().retired.emplace_back(window); }
 void DeleteRetiredWindows() { state().retired.clear(); }
 
 void EnsureOle() {
-  State& s = state();
-  if (!s.ole) s.ole.emplace();
+  if (!threadOle) threadOle.emplace();
 }
+
+bool OnUserInterfaceThread() { return GetCurrentThreadId() == state().userInterfaceThread; }
 
 void Start(std::initializer_list<const WindowTemplate*> templates) {
   // The picture is the screen at the moment the program was started: nothing
   // runs before it.
   TakeStartSnapshot();
+  state().userInterfaceThread = GetCurrentThreadId();
   RegisterClasses();
   for (const WindowTemplate* t : templates) {
     if (!TemplateIsSound(*t)) FailRuntime(Failure::TemplateData);
@@ -84,7 +89,7 @@ void EndProgram(int exitCode) {
     if (IsLoaded(*it)) DestroyWindow((*it)->native().value);
   }
   if (auto routine = std::exchange(s.endRoutine, nullptr)) routine();
-  s.ole.reset();
+  threadOle.reset();
   ExitProcess(static_cast<UINT>(exitCode));
 }
 

@@ -12,9 +12,12 @@ namespace rt {
 // bad template is a runtime failure.
 void Start(std::initializer_list<const WindowTemplate*> templates);
 
-// Starts OLE on this thread unless it runs already; it stays until the program
-// ends. Called before any use of COM or OLE, which nothing needs at start.
+// Starts OLE on this thread unless it runs there already; on the
+// user-interface thread it stays until the program ends. Called before any use
+// of COM or OLE, which nothing needs at start.
 void EnsureOle();
+// Whether the caller runs on the thread that started the runtime.
+bool OnUserInterfaceThread();
 
 // The routine that runs exactly once when the program ends, either way,
 // after all windows are gone.

@@ -149,7 +149,10 @@ CommonDlg::CommonDlg(Window& window, const UnitTemplate& t)
     : Unit(window, t), settings_(std::get<CommonDlgSettings>(t.settings)) {}
 
 bool CommonDlg::Open() {
-  EnsureOle();
+  // The dialog is shown on the program's own thread, where OLE starts when
+  // first needed; any other caller must already be in a single-threaded
+  // apartment of its own, or no dialog is shown.
+  if (OnUserInterfaceThread()) EnsureOle();
   if (!InSingleThreadedApartment()) return false;
   const HWND owner = window_.native().value;
   switch (ShowItemDialog(owner, settings_, initialFolder_, fileName_)) {

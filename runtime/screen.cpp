@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "runtime/failure.h"
 #include "runtime/handles.h"
 #include "runtime/internal.h"
 
@@ -17,46 +18,22 @@ std::optional<core::Image>& StartPicture() {
   return picture;
 }
 
-core::Image TakeSnapshot();
-
 }  // namespace
 
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
 
-void TakeStartSnapshot() { StartPicture() = TakeSnapshot(); }
+void TakeStartSnapshot() { StartPicture() = TakeScreenPicture(); }
 
 core::Image ScreenSnapshot() {
-  if (std::optional<core::Image>& start = StartPicture()) {
-    core::Image picture = std::move(*start);
-    start.reset();
-    return picture;
-  }
-  return TakeSnapshot();
+  std::optional<core::Image>& start = StartPicture();
+  core::Image picture = start ? std::move(*start) : TakeScreenPicture();
+  start.reset();
+  // Never a plain board in its place: the user would select and save
+  // button-face grey as if it were the screen.
+  if (picture.empty()) FailRuntime(Failure::Snapshot);
+  return picture;
 }
-
-namespace {
-
-core::Image TakeSnapshot() {
-  const int w = ScreenWidth(), h = ScreenHeight();
-  if (w <= 0 || h <= 0) return {};
-  WindowDC screen(nullptr);
-  MemoryDC dc(CreateCompatibleDC(screen.get()));
-  if (!screen || !dc) return {};
-  const BITMAPINFO bmi = TopDownBitmapInfo(w, h);
-  void* bits = nullptr;
-  GdiBitmap section(CreateDIBSection(screen.get(), &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!section || !bits) return {};
-  {
-    SelectRestorer selected(dc.get(), section.get());
-    // A plain source copy: no CAPTUREBLT, and the pointer is never part of a blit.
-    if (!BitBlt(dc.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY)) return {};
-  }
-  GdiFlush();
-  return core::ImageFromWords(static_cast<const std::uint32_t*>(bits), w, h);
-}
-
-}  // namespace
 
 void SetWindowTransparency(NativeHandle window, int opacity) {
   if (opacity < 0 || opacity > 255) opacity = 255;

@@ -2,33 +2,35 @@
 #include <set>
 #include <string_view>
 
+#include "runtime/events.h"
 #include "runtime/internal.h"
 
 namespace rt {
 namespace {
 
-// Which handler type each event delivers to, and which kind raises it.
+// Whether `kind` (nothing: the window itself) raises `event`, with a handler of its type.
 bool Fits(Event event, const Handler& handler, std::optional<Kind> kind) {
-  switch (event) {
-    case Event::Created:
-    case Event::Destroying:
-      return !kind && std::holds_alternative<PlainHandler>(handler);
-    case Event::Clicked:
-      return kind == Kind::PicBtn && std::holds_alternative<PlainHandler>(handler);
-    case Event::DoubleClicked:
-    case Event::LeftPressed:
-    case Event::MouseMoved:
-    case Event::LeftReleased:
-    case Event::RightPressed:
-      return kind == Kind::DrawPanel && std::holds_alternative<MouseHandler>(handler);
-    case Event::KeyPressed:
-      return kind == Kind::DrawPanel && std::holds_alternative<PairHandler>(handler);
-    case Event::Feedback:
-      return kind == Kind::Label && std::holds_alternative<PairHandler>(handler);
-    case Event::Tick:
-      return kind == Kind::Timer && std::holds_alternative<PlainHandler>(handler);
+  const EventRow& row = kEventRows[static_cast<int>(event)];
+  return row.raiser == kind && handler.index() == row.handler;
+}
+
+// Every parent chain ends at the window: no unit is its own ancestor.
+bool ParentsEndAtTheWindow(const WindowTemplate& t) {
+  auto parentOf = [&](std::wstring_view name) -> std::optional<std::wstring_view> {
+    for (const UnitTemplate& u : t.units) {
+      if (u.name == name) return u.parent;
+    }
+    return std::nullopt;
+  };
+  for (const UnitTemplate& u : t.units) {
+    std::wstring_view at = u.parent;
+    for (std::size_t steps = 0; !at.empty(); ++steps) {
+      const std::optional<std::wstring_view> next = parentOf(at);
+      if (!next || steps > t.units.size()) return false;  // unknown, or a cycle
+      at = *next;
+    }
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -44,9 +46,7 @@ bool TemplateIsSound(const WindowTemplate& t) {
     }
     return std::nullopt;
   };
-  for (const UnitTemplate& u : t.units) {
-    if (!u.parent.empty() && (!names.count(u.parent) || u.parent == u.name)) return false;
-  }
+  if (!ParentsEndAtTheWindow(t)) return false;
   for (const Binding& b : t.bindings) {
     if (!b.unit.empty() && !names.count(b.unit)) return false;
     if (!Fits(b.event, b.handler, b.unit.empty() ? std::nullopt : kindOf(b.unit))) return false;

@@ -10,7 +10,22 @@
 
 namespace rt {
 
-enum class Kind { Label, PicBtn, PicBox, CommonDlg, DrawPanel, TransLabel, Timer };
+// Every kind of unit, once: the kind `K` has its settings in `KSettings` and
+// its unit class `K` (units.h). The order of this list is the order of Kind
+// and of the Settings variant, so the one cannot drift from the other.
+#define RT_UNIT_KINDS(X) \
+  X(Label)               \
+  X(PicBtn)              \
+  X(PicBox)              \
+  X(CommonDlg)           \
+  X(DrawPanel)           \
+  X(TransLabel)          \
+  X(Timer)
+
+#define RT_KIND_ENUMERATOR(kind) kind,
+enum class Kind { RT_UNIT_KINDS(RT_KIND_ENUMERATOR) };
+#undef RT_KIND_ENUMERATOR
+
 enum class Pointer { Arrow, CrossHair };
 
 // The system's button-face colour, resolved when a unit is built.
@@ -65,8 +80,16 @@ struct CommonDlgSettings {
   bool keepCurrentFolder = true;
 };
 
-using Settings = std::variant<LabelSettings, PicBtnSettings, PicBoxSettings, CommonDlgSettings,
-                              DrawPanelSettings, TransLabelSettings, TimerSettings>;
+namespace detail {
+template <class First, class... Rest>
+struct VariantOfRest {
+  using type = std::variant<Rest...>;
+};
+}  // namespace detail
+#define RT_SETTINGS_ALTERNATIVE(kind) , kind##Settings
+using Settings =
+    detail::VariantOfRest<void RT_UNIT_KINDS(RT_SETTINGS_ALTERNATIVE)>::type;
+#undef RT_SETTINGS_ALTERNATIVE
 
 constexpr Kind KindOf(const Settings& s) { return static_cast<Kind>(s.index()); }
 
@@ -80,20 +103,31 @@ struct UnitTemplate {
   Settings settings;
 };
 
-enum class Event {
-  Created,        // window, before it is first shown
-  Destroying,     // window, about to be destroyed (never during the end of the program)
-  Clicked,        // PicBtn
-  DoubleClicked,  // DrawPanel: x, y, modifiers
-  LeftPressed,    // DrawPanel: x, y, modifiers
-  MouseMoved,     // DrawPanel: x, y, modifiers
-  LeftReleased,   // DrawPanel: x, y, modifiers
-  RightPressed,   // DrawPanel: x, y, modifiers
-  KeyPressed,     // DrawPanel: key code, modifiers
-  Feedback,       // Label: two integers
-  Tick,           // Timer
-};
-constexpr int kEventCount = static_cast<int>(Event::Tick) + 1;
+// Every event, once: the class that raises it (the window itself or a unit
+// class) and the handler type it is delivered to. The template check, the
+// binding slots and every Raise call read this list (events.h).
+#define RT_EVENTS(X)                                                                     \
+  X(Created, Window, PlainHandler)        /* before the window is first shown */        \
+  X(Destroying, Window, PlainHandler)     /* never during the end of the program */     \
+  X(Activated, Window, PlainHandler)      /* it became the active window */             \
+  X(Deactivated, Window, PlainHandler)    /* another window became active */            \
+  X(Clicked, PicBtn, PlainHandler)                                                      \
+  X(DoubleClicked, DrawPanel, MouseHandler)                                             \
+  X(LeftPressed, DrawPanel, MouseHandler) /* the board keeps the mouse until release */ \
+  X(MouseMoved, DrawPanel, MouseHandler)                                                \
+  X(LeftReleased, DrawPanel, MouseHandler)                                              \
+  X(MouseLost, DrawPanel, PlainHandler)   /* the system took the mouse during a press */ \
+  X(RightPressed, DrawPanel, MouseHandler)                                              \
+  X(KeyPressed, DrawPanel, PairHandler)   /* key code, modifiers */                     \
+  X(Feedback, Label, PairHandler)         /* two integers */                            \
+  X(Tick, Timer, PlainHandler)
+
+#define RT_EVENT_ENUMERATOR(event, raiser, handler) event,
+enum class Event { RT_EVENTS(RT_EVENT_ENUMERATOR) };
+#undef RT_EVENT_ENUMERATOR
+#define RT_COUNT_EVENT(event, raiser, handler) +1
+constexpr int kEventCount = 0 RT_EVENTS(RT_COUNT_EVENT);
+#undef RT_COUNT_EVENT
 
 // Modifier-key state delivered with mouse and key events.
 constexpr int kCtrl = 1;
@@ -101,6 +135,8 @@ constexpr int kShift = 2;
 constexpr int kAlt = 4;
 
 using PlainHandler = void (*)();
+// Positions are signed: while a board keeps the mouse, the pointer may be
+// left of or above it.
 using MouseHandler = void (*)(int x, int y, int modifiers);
 // Key presses (key code, modifiers) and feedback (two integers) both deliver a pair.
 using PairHandler = void (*)(int first, int second);
@@ -117,8 +153,9 @@ struct WindowSettings {
   bool escCloses = true;       // a plain Esc closes the window
   bool shownInTaskbar = true;
   Pointer pointer = Pointer::CrossHair;
+  bool alwaysOnTop = false;
   // The program's windows are all borderless, created centred on the screen at
-  // their design size, not always on top, and Enter never moves the focus on.
+  // their design size, and Enter never moves the focus on.
 };
 
 struct WindowTemplate {

@@ -19,11 +19,10 @@ int MouseModifiers(WPARAM wParam) {
          (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
 }
 
-// Mouse positions are read as the unsigned halves of the message's position:
-// 画板 never captures the mouse, so its positions are never negative, and
-// the handlers receive them exactly as the system gives them.
-int MouseX(LPARAM lParam) { return LOWORD(lParam); }
-int MouseY(LPARAM lParam) { return HIWORD(lParam); }
+// Signed: while a board keeps the mouse, the pointer may be anywhere on the
+// desktop, left of or above the board too.
+int MouseX(LPARAM lParam) { return GET_X_LPARAM(lParam); }
+int MouseY(LPARAM lParam) { return GET_Y_LPARAM(lParam); }
 
 bool PointerInside(HWND hwnd, LPARAM lParam) {
   RECT client;
@@ -87,17 +86,6 @@ void Unit::SetVisible(bool visible) {
   // A hidden unit cannot keep the keyboard: the window hands the focus on,
   // the same way it does when it receives the focus itself.
   if (!visible && heldFocus) window_.HandFocusOn();
-}
-
-void Unit::Raise(Event event) const { Raise(event, 0, 0, 0); }
-void Unit::Raise(Event event, int a, int b) const { Raise(event, a, b, 0); }
-
-void Unit::Raise(Event event, int a, int b, int c) const {
-  const auto& handler = handlers_[static_cast<int>(event)];
-  if (!handler || Ending()) return;
-  if (auto* h = std::get_if<PlainHandler>(&*handler)) (*h)();
-  if (auto* h = std::get_if<MouseHandler>(&*handler)) (*h)(a, b, c);
-  if (auto* h = std::get_if<PairHandler>(&*handler)) (*h)(a, b);
 }
 
 bool Unit::OnMessage(unsigned message, std::uintptr_t, std::intptr_t lParam,
@@ -173,18 +161,24 @@ bool DrawPanel::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t
       return true;
     }
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDBLCLK: {
       if (takesFocus_) SetFocus(hwnd_);
-      Raise(Event::LeftPressed, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
-      if (message == WM_LBUTTONDBLCLK) {
-        Raise(Event::DoubleClicked, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      const int x = MouseX(lParam), y = MouseY(lParam), modifiers = MouseModifiers(wParam);
+      // A board that takes releases keeps the mouse until the release, so that
+      // one over another window or beyond the screen still arrives.
+      if (handlers_[static_cast<int>(Event::LeftReleased)]) {
+        keepsMouse_ = true;
+        SetCapture(hwnd_);
       }
+      RaiseEvent<Event::LeftPressed>(*this, x, y, modifiers);
+      if (message == WM_LBUTTONDBLCLK) RaiseEvent<Event::DoubleClicked>(*this, x, y, modifiers);
       result = 0;
       return true;
+    }
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
       if (takesFocus_) SetFocus(hwnd_);
-      Raise(Event::RightPressed, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      RaiseEvent<Event::RightPressed>(*this, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
       result = 0;
       return true;
     case WM_MBUTTONDOWN:
@@ -192,16 +186,24 @@ bool DrawPanel::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t
       result = 0;
       return true;
     case WM_MOUSEMOVE:
-      Raise(Event::MouseMoved, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      RaiseEvent<Event::MouseMoved>(*this, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
       result = 0;
       return true;
     case WM_LBUTTONUP:
-      Raise(Event::LeftReleased, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      // Let go first: the release may hide the board.
+      if (std::exchange(keepsMouse_, false)) ReleaseCapture();
+      RaiseEvent<Event::LeftReleased>(*this, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
+      result = 0;
+      return true;
+    case WM_CAPTURECHANGED:
+      // The system took the mouse away (another window captured it, a
+      // system dialog came up): the release will not come here.
+      if (std::exchange(keepsMouse_, false)) RaiseEvent<Event::MouseLost>(*this);
       result = 0;
       return true;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      Raise(Event::KeyPressed, static_cast<int>(wParam), ModifierState());
+      RaiseEvent<Event::KeyPressed>(*this, static_cast<int>(wParam), ModifierState());
       // System keys go on to the default handling (Alt+F4 still closes).
       return false;
     default:
@@ -304,7 +306,7 @@ bool PicBtn::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lP
       const bool inside = PointerInside(hwnd_, lParam);
       ReleaseCapture();
       SetLook(inside);
-      if (inside) Raise(Event::Clicked);
+      if (inside) RaiseEvent<Event::Clicked>(*this);
       result = 0;
       return true;
     }
@@ -327,7 +329,7 @@ Label::Label(Window& window, const UnitTemplate& t) : Unit(window, t) {}
 bool Label::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                       std::intptr_t& result) {
   if (message != kFeedbackMessage) return Unit::OnMessage(message, wParam, lParam, result);
-  Raise(Event::Feedback, static_cast<int>(wParam), static_cast<int>(lParam));
+  RaiseEvent<Event::Feedback>(*this, static_cast<int>(wParam), static_cast<int>(lParam));
   result = 0;
   return true;
 }

@@ -14,6 +14,7 @@
 #include "core/kept_image.h"
 #include "core/overlay.h"
 #include "core/picture_bytes.h"
+#include "runtime/events.h"
 #include "runtime/templates.h"
 
 struct HWND__;
@@ -50,6 +51,7 @@ class Unit {
   void SetVisible(bool visible);
 
   NativeHandle native() const { return {hwnd_}; }
+  const HandlerSlots& handlers() const { return handlers_; }
 
   // Window-message handling of the unit's own system window. Returns true
   // when the message was handled and `result` holds the answer.
@@ -59,9 +61,6 @@ class Unit {
  protected:
   Unit(Window& window, const UnitTemplate& t);
 
-  void Raise(Event event) const;
-  void Raise(Event event, int a, int b) const;
-  void Raise(Event event, int a, int b, int c) const;
   // Moves the unit's system window to rect_.
   void ApplyRect();
   // Called after the size changed.
@@ -77,7 +76,7 @@ class Unit {
   Pointer pointer_;
   HWND__* hwnd_ = nullptr;
   Unit* parent_ = nullptr;
-  std::array<std::optional<Handler>, kEventCount> handlers_{};
+  HandlerSlots handlers_{};
 
   friend class Window;
   friend void Attach(Unit& unit, HWND__* hwnd);
@@ -103,6 +102,7 @@ class DrawPanel : public Unit {
   void TakeBackgroundPicture(core::Image picture);
 
   const core::KeptImage& kept() const { return kept_; }
+  const core::Pen& pen() const { return pen_; }
 
   // Pixels shown over the kept image on the screen only, in place of the
   // earlier ones; what they covered is shown from the kept image again.
@@ -122,6 +122,7 @@ class DrawPanel : public Unit {
   core::Brush brush_;
   core::KeptImage kept_;
   std::vector<core::OverlayItem> overlay_;
+  bool keepsMouse_ = false;  // captured from a left press until its release
 };
 
 class PicBox : public Unit {
@@ -182,7 +183,7 @@ class Timer : public Unit {
   Timer(Window& window, const UnitTemplate& t);
   void Start();
   void Stop();
-  void Tick() const { Raise(Event::Tick); }
+  void Tick() const { RaiseEvent<Event::Tick>(*this); }
 
  private:
   bool hasSystemWindow() const override { return false; }
@@ -204,17 +205,5 @@ class CommonDlg : public Unit {
   std::wstring fileName_;
   std::wstring initialFolder_;
 };
-
-// The kind of each unit class, so that a unit reached by name can be checked
-// before it is used as that class.
-template <class T>
-inline constexpr Kind kKindOfUnit = T::kind_not_defined;
-template <> inline constexpr Kind kKindOfUnit<DrawPanel> = Kind::DrawPanel;
-template <> inline constexpr Kind kKindOfUnit<PicBox> = Kind::PicBox;
-template <> inline constexpr Kind kKindOfUnit<PicBtn> = Kind::PicBtn;
-template <> inline constexpr Kind kKindOfUnit<Label> = Kind::Label;
-template <> inline constexpr Kind kKindOfUnit<TransLabel> = Kind::TransLabel;
-template <> inline constexpr Kind kKindOfUnit<Timer> = Kind::Timer;
-template <> inline constexpr Kind kKindOfUnit<CommonDlg> = Kind::CommonDlg;
 
 }  // namespace rt

@@ -55,7 +55,8 @@ bool Window::Build() {
   const int x = (GetSystemMetrics(SM_CXSCREEN) - r.width) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - r.height) / 2;
   const std::wstring title(template_.settings.title);
-  const DWORD exStyle = template_.settings.shownInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  const DWORD exStyle = (template_.settings.shownInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW) |
+                        (template_.settings.alwaysOnTop ? WS_EX_TOPMOST : 0);
   CreateWindowExW(exStyle, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, x, y, r.width,
                   r.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
@@ -100,19 +101,19 @@ bool Window::CreateSystemWindow(Unit& u) {
 }
 
 Window* BuildWindow(const WindowTemplate& t) {
-  // The system window owns its Window from creation on; destroying the one
-  // retires the other.
-  Window* w = new Window(t);
-  if (!w->Build()) {
-    if (w->hwnd_) {
-      DestroyWindow(w->hwnd_);
-    } else {
-      delete w;
-    }
+  // This function owns the Window until its system window holds it; from
+  // then on destroying that window retires it (also when its creation failed
+  // after WM_NCCREATE, in which case it is retired already).
+  std::unique_ptr<Window> pending(new Window(t));
+  Window* w = pending.get();
+  const bool built = w->Build();
+  if (w->heldBySystemWindow_) pending.release();
+  if (!built) {
+    if (w->heldBySystemWindow_ && w->hwnd_) DestroyWindow(w->hwnd_);
     return nullptr;
   }
   LoadedWindows().push_back(w);
-  w->Raise(Event::Created);
+  RaiseEvent<Event::Created>(*w);
   w->Place();
   return w;
 }
@@ -184,11 +185,7 @@ void Window::HandFocusOn() {
   if (target) SetFocus(target->hwnd_);
 }
 
-void Window::Raise(Event event) const {
-  const auto& handler = handlers_[static_cast<int>(event)];
-  if (!handler || Ending()) return;
-  if (auto* h = std::get_if<PlainHandler>(&*handler)) (*h)();
-}
+bool Window::active() const { return hwnd_ && GetActiveWindow() == hwnd_; }
 
 void Window::PaintWindowlessChildren(const Unit& parent, void* hdc) const {
   for (const auto& u : units_) {
@@ -236,6 +233,9 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
         for (const auto& u : units_) {
           if (u->hwnd_ && u->hwnd_ == focus) focusAtDeactivation_ = u.get();
         }
+        if (IsLoaded(this)) RaiseEvent<Event::Deactivated>(*this);
+      } else if (IsLoaded(this)) {
+        RaiseEvent<Event::Activated>(*this);
       }
       break;
     case WM_SETFOCUS:
@@ -247,7 +247,8 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
       return 0;
     case WM_DESTROY:
       StopTimers();
-      Raise(Event::Destroying);
+      // Only a window that was loaded ran its created handler.
+      if (IsLoaded(this)) RaiseEvent<Event::Destroying>(*this);
       return 0;
     case WM_NCDESTROY: {
       auto& loaded = LoadedWindows();
@@ -301,7 +302,10 @@ LRESULT CALLBACK UnitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void Attach(Window& w, HWND hwnd) { w.hwnd_ = hwnd; }
+void Attach(Window& w, HWND hwnd) {
+  w.hwnd_ = hwnd;
+  w.heldBySystemWindow_ = true;
+}
 void Attach(Unit& u, HWND hwnd) { u.hwnd_ = hwnd; }
 void DetachUnit(Unit& u) { u.hwnd_ = nullptr; }
 

@@ -42,13 +42,14 @@ class Window {
   void SetVisible(bool visible);
 
   NativeHandle native() const { return {hwnd_}; }
+  const HandlerSlots& handlers() const { return handlers_; }
+  // Whether it is the active window of the program's thread.
+  bool active() const;
 
   // Moves the keyboard focus on from the window itself: to the unit that held
   // it when the window was last deactivated, if it can still hold it, or else
   // to the first unit in tab order that can.
   void HandFocusOn();
-
-  void Raise(Event event) const;
 
   // Draws the units without a system window of their own that lie on `parent`.
   void PaintWindowlessChildren(const Unit& parent, void* hdc) const;
@@ -70,8 +71,11 @@ class Window {
 
   const WindowTemplate& template_;
   HWND__* hwnd_ = nullptr;
+  // Set once its system window holds it (from WM_NCCREATE on): from then on
+  // that window's destruction retires it, and nothing else may delete it.
+  bool heldBySystemWindow_ = false;
   std::vector<std::unique_ptr<Unit>> units_;
-  std::array<std::optional<Handler>, kEventCount> handlers_{};
+  HandlerSlots handlers_{};
   const Unit* focusAtDeactivation_ = nullptr;
   // While the window is being built (its created handler included), moves
   // and resizes only change this: a hidden window set to the screen's size

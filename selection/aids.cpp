@@ -1,51 +1,42 @@
 #include "selection/aids.h"
 
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
 #include "capture/capture_window.h"
 #include "core/selection_aids.h"
-#include "shell/globals.h"
+#include "selection/capture_state.h"
 
 namespace {
 
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;  // the arrow keys' codes
-constexpr int kSelectingPen = 2;  // 画板's outline
-
-std::shared_ptr<const core::Image> frozen;  // 画板's plain picture, for the loupe
-bool loupeShown = true;
-std::optional<core::PointRecord> lastPointer;
 
 core::Size ScreenSize() { return {画板().width(), 画板().height()}; }
 
-core::Rect Selection() {
-  return core::SelectionRectangle(*globals::selectionStartPoint, *globals::selectionEndPoint);
-}
-
-void AddReadout(std::vector<core::OverlayItem>& items) {
-  const core::Rect selection = Selection();
+void AddOutlineAndReadout(std::vector<core::OverlayItem>& items) {
+  const core::Rect selection = Capture().Selection();
+  for (core::OverlayItem& band : core::OutlineItems(selection, 画板().pen())) {
+    items.push_back(std::move(band));
+  }
   core::Image label = core::ReadoutLabel(selection);
-  const core::Rect at =
-      core::PlaceReadout(selection, {label.width, label.height}, ScreenSize());
+  const core::Rect at = core::PlaceReadout(selection, {label.width, label.height}, ScreenSize());
   if (!at.empty()) items.push_back({at, std::move(label)});
 }
 
-void ShowSelectingAidsAt(core::PointRecord p) {
-  std::vector<core::OverlayItem> items;
-  if (globals::draggingFlag == 1) AddReadout(items);
-  if (loupeShown) {
-    KeepFrozenPicture();
-    const core::Rect at = core::PlaceLoupe(p, core::LoupeSize(), ScreenSize());
-    if (!at.empty()) items.push_back({at, core::DrawLoupe(*frozen, p)});
-  }
-  画板().SetOverlay(std::move(items));
+void AddLoupe(std::vector<core::OverlayItem>& items) {
+  const CaptureState& capture = Capture();
+  if (!capture.loupeShown || !capture.lastPointer) return;
+  KeepFrozenPicture();
+  const core::PointRecord p = *capture.lastPointer;
+  const core::Rect at = core::PlaceLoupe(p, core::LoupeSize(), ScreenSize());
+  if (!at.empty()) items.push_back({at, core::DrawLoupe(*capture.frozen, p)});
 }
 
 }  // namespace
 
 void KeepFrozenPicture() {
+  std::shared_ptr<const core::Image>& frozen = Capture().frozen;
   if (frozen) return;
   // Shared with the board, not copied: the frozen picture is never drawn on.
   frozen = 画板().kept().BackgroundPicture();
@@ -55,25 +46,37 @@ void KeepFrozenPicture() {
   }
 }
 
-void ShowSelectingAids(int x, int y) {
-  lastPointer = core::PointRecord{x, y};
-  ShowSelectingAidsAt(*lastPointer);
+void RefreshAids() {
+  std::vector<core::OverlayItem> items;
+  switch (Capture().phase) {
+    case CapturePhase::Idle:
+    case CapturePhase::DragDropped:
+      AddLoupe(items);
+      画板().SetOverlay(std::move(items));
+      return;
+    case CapturePhase::Dragging:
+      AddOutlineAndReadout(items);
+      AddLoupe(items);
+      画板().SetOverlay(std::move(items));
+      return;
+    case CapturePhase::Selected:
+      AddOutlineAndReadout(items);
+      画板1().SetOverlay(std::move(items));
+      return;
+    case CapturePhase::Reporting:
+      return;
+  }
 }
 
-void HideSelectingAids() { 画板().SetOverlay({}); }
+void FollowPointer(int x, int y) {
+  Capture().lastPointer = core::PointRecord{x, y};
+  RefreshAids();
+}
 
 void ToggleLoupe() {
-  loupeShown = !loupeShown;
-  if (lastPointer) ShowSelectingAidsAt(*lastPointer);
+  Capture().loupeShown = !Capture().loupeShown;
+  RefreshAids();
 }
-
-void ShowSelectedReadout() {
-  std::vector<core::OverlayItem> items;
-  AddReadout(items);
-  画板1().SetOverlay(std::move(items));
-}
-
-void HideSelectedReadout() { 画板1().SetOverlay({}); }
 
 bool NudgeSelectionByKey(int key, int modifiers) {
   int dx = 0, dy = 0;
@@ -85,24 +88,14 @@ bool NudgeSelectionByKey(int key, int modifiers) {
   const int step = (modifiers & rt::kShift) ? 10 : 1;
   const bool resize = (modifiers & rt::kCtrl) != 0;
 
-  const core::Rect before = Selection();
-  const core::SelectionPoints after =
-      core::NudgeSelection(*globals::selectionStartPoint, *globals::selectionEndPoint, dx * step,
-                           dy * step, resize, ScreenSize());
-  *globals::selectionStartPoint = after.start;
-  *globals::selectionEndPoint = after.end;
-  const core::Rect now = Selection();
-
-  // 画板 holds the plain frozen picture and is hidden: the new outline is drawn
-  // there, the old and new outline's bands are copied to 画板1, and 画板 is
-  // wiped again.
-  画板().DrawRectangle(after.start.x, after.start.y, after.end.x, after.end.y);
-  for (const core::Rect& r : {before, now}) {
-    for (const core::Rect& band : core::OutlineBands(r, kSelectingPen)) {
-      画板().CopyTo(画板1(), band, band.left, band.top);
-    }
-  }
-  画板().Clear();
+  CaptureState& capture = Capture();
+  const core::Rect before = capture.Selection();
+  const core::SelectionPoints after = core::NudgeSelection(capture.start, capture.end, dx * step,
+                                                           dy * step, resize, ScreenSize());
+  capture.start = after.start;
+  capture.end = after.end;
+  const core::Rect now = capture.Selection();
+  RefreshAids();  // repaints the old and the new outline's bands only
 
   // The bar follows the end corner, and stays on the screen.
   const core::PointRecord bar = core::PlaceActionBar(
@@ -110,6 +103,5 @@ bool NudgeSelectionByKey(int key, int modifiers) {
       {图片框().width(), 图片框().height()}, ScreenSize());
   图片框().SetLeft(bar.x);
   图片框().SetTop(bar.y);
-  ShowSelectedReadout();
   return true;
 }

@@ -1,20 +1,19 @@
 #pragma once
-// The selection aids: the size readout beside the selection, the loupe near
-// the pointer while selecting, and the arrow keys that move or resize the
-// selection once it is made. They show on the screen only.
+// What shows over the frozen picture without ever entering it: the
+// selection's outline, the size readout beside it, and the loupe near the
+// pointer while selecting. They are the boards' overlays, drawn on the screen
+// only, so that no saved or copied picture can hold them.
 
-// Selecting: the loupe at the pointer, with the readout while dragging.
-void ShowSelectingAids(int x, int y);
-// Takes the plain frozen picture for the loupe if it is not taken yet: called
-// while the selecting board holds nothing but that picture.
+// Shows the aids of the capture's phase: the loupe while selecting; with the
+// outline and the readout while dragging; the outline and the readout over
+// the selected picture once selected. Only what changed is repainted.
+void RefreshAids();
+// Selecting: the pointer is at (x, y) of the board.
+void FollowPointer(int x, int y);
+// Takes the plain frozen picture for the loupe if it is not taken yet.
 void KeepFrozenPicture();
-void HideSelectingAids();
 // Tab while selecting.
 void ToggleLoupe();
-
-// Selected: the readout beside the selection on the selected picture.
-void ShowSelectedReadout();
-void HideSelectedReadout();
 
 // An arrow key in Selected: true when `key` is one and the step was taken.
 bool NudgeSelectionByKey(int key, int modifiers);

@@ -1,5 +1,9 @@
 #pragma once
-// The commands of the action bar and of the keyboard on 画板1.
+// The commands of the action bar, of the keyboard on 画板1 and of the copy
+// hotkey. Each cuts the selection out and hands what the output did to the
+// command layer (selection/conclude.h).
+#include <string_view>
+
 void OkClicked();
 void SaveAsClicked();
 void BackClicked();
@@ -7,3 +11,11 @@ void DiscardClicked();
 void SelectedPictureDoubleClicked(int x, int y, int modifiers);
 void SelectedPictureKeyPressed(int key, int modifiers);
 void SelectedPictureRightPressed(int x, int y, int modifiers);
+void CaptureWindowActivated();
+void CaptureWindowDeactivated();
+
+// Cuts out the selection and writes it to `path`.
+void SaveSelectionToFile(std::wstring_view path);
+// The copy hotkey's handler (feedback event of 标签1): the selection goes to
+// the clipboard as a bitmap.
+void CopySelectionToClipboard(int hotkeyId, int unused);

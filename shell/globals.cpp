@@ -3,14 +3,10 @@
 namespace globals {
 
 void SetUp() {
-  selectionEndPoint = std::make_unique<core::PointRecord>();
-  selectionStartPoint = std::make_unique<core::PointRecord>();
+  selectionEndPoint = {};
+  selectionStartPoint = {};
 }
 
-void CleanUp() {
-  selectionEndPoint.reset();
-  selectionStartPoint.reset();
-  savedPath.reset();
-}
+void CleanUp() { savedPath.reset(); }
 
 }  // namespace globals

@@ -1,8 +1,8 @@
 #pragma once
 // The program's six globals. They exist for the whole run; only the global
-// clean-up releases what they hold.
+// clean-up releases what they hold. What a capture is doing is read from its
+// state (selection/capture_state.h), which keeps the dragging flag in step.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,14 +12,14 @@ namespace globals {
 
 inline std::int32_t draggingFlag = 0;
 inline std::int32_t copyHotkeyId = 0;
-inline std::unique_ptr<core::PointRecord> selectionEndPoint;
-inline std::unique_ptr<core::PointRecord> selectionStartPoint;
+inline core::PointRecord selectionEndPoint;
+inline core::PointRecord selectionStartPoint;
 inline std::optional<std::wstring> savedPath;  // none until the first notice
 inline std::int32_t noticeOpacity = 0;
 
-// Creates the two point records at (0, 0), the end point first.
+// Puts both points at (0, 0), the end point first.
 void SetUp();
-// The runtime's end routine: releases the end point, the start point and the saved path.
+// The runtime's end routine: releases the saved path.
 void CleanUp();
 
 }  // namespace globals

@@ -11,7 +11,6 @@ import unittest
 from bed import Picture, work_dir
 from test_startup import ScreenCase
 
-GREEN = (0, 255, 0)
 NOTICE_SIZE = (800, 32)
 EARLIER_TEXT = "held before the copy 42"
 
@@ -20,19 +19,6 @@ def expected_rectangle(start, last_move):
     """(left, top, width, height) between the press and the last move."""
     (x0, y0), (x1, y1) = start, last_move
     return min(x0, x1), min(y0, y1), abs(x1 - x0), abs(y1 - y0)
-
-
-def with_outline(picture):
-    """The picture with the inside part of the 2-px rubber band: the pen is
-    centred on the outermost columns and rows, so inside the rectangle it
-    covers the first column and row and the last two."""
-    w, h = picture.width, picture.height
-    rgb = bytearray(picture.rgb)
-    for y in range(h):
-        for x in range(w):
-            if x in (0, w - 2, w - 1) or y in (0, h - 2, h - 1):
-                rgb[(y * w + x) * 3:(y * w + x) * 3 + 3] = bytes(GREEN)
-    return Picture(w, h, bytes(rgb))
 
 
 class ClipboardCase(ScreenCase):
@@ -210,9 +196,10 @@ class ClipboardCase(ScreenCase):
         self.assertIsNotNone(picture, f"no bitmap on the clipboard: {info}")
         self.assert_picture(Picture(1, 1, bytes(colour)), picture, "before any drag")
 
-    def test_copy_during_a_drag_holds_the_inside_of_the_outline(self):
-        # The move inside the final rectangle drew an outline that the last
-        # move has to wipe out.
+    def test_copy_during_a_drag_holds_the_frozen_pixels_without_the_outline(self):
+        # The outline follows the pointer over the picture on the screen only:
+        # the copy holds none of it, neither of the last move nor of the
+        # earlier ones.
         start, moves = (1000, 600), [(1200, 700), (980, 590), (871, 529)]
         proc, window = self.start()
         self.drag(start, moves, release=False)
@@ -221,8 +208,7 @@ class ClipboardCase(ScreenCase):
         picture, info = self.clipboard_picture()
         self.assertIsNotNone(picture, f"no bitmap on the clipboard: {info}")
         x, y, cw, ch = expected_rectangle(start, moves[-1])
-        self.assert_picture(with_outline(self.bed.picture.crop(x, y, cw, ch)), picture,
-                            "during a drag")
+        self.assert_picture(self.bed.picture.crop(x, y, cw, ch), picture, "during a drag")
 
 
 if __name__ == "__main__":

@@ -33,6 +33,30 @@ class InProcess(unittest.TestCase):
                     self.assertIsNotNone(code, f"{exe} still runs after 600 s")
                     self.assertEqual(code, 0, f"{exe} failed")
 
+    def test_every_in_process_test_passes_alone(self):
+        """Each test in a process of its own: none may lean on what an earlier
+        one left behind (OLE started, a window class, the clipboard)."""
+        exe = program("runtime_tests.exe")
+        with Bed(1366, 768) as bed:
+            listing = bed.run_wine(exe, "--gtest_list_tests", cwd=exe.parent)
+            self.assertEqual(listing.wait(120), 0, listing.output())
+            names, suite = [], None
+            for line in listing.output().splitlines():
+                if not line.strip() or line.startswith(("Running", "[")):
+                    continue
+                if not line.startswith(" "):
+                    suite = line.split("#")[0].strip()
+                else:
+                    names.append(suite + line.split("#")[0].strip())
+            self.assertGreater(len(names), 20, listing.output())
+            for name in names:
+                with self.subTest(name):
+                    proc = bed.run_wine(exe, "--gtest_color=no", f"--gtest_filter={name}",
+                                        cwd=exe.parent, name="alone")
+                    code = proc.wait(120)
+                    self.assertIsNotNone(code, f"{name} alone still runs after 120 s")
+                    self.assertEqual(code, 0, f"{name} alone failed:\n{proc.output()}")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -8,7 +8,7 @@ import aids
 from bed import Bed, program
 
 FAILURE_TITLE = "错误"
-FAILURE_TEXT = "运行时出错!\n\n错误信息：载入启动窗口失败\n"
+FAILURE_LEAD = "运行时出错!\n\n错误信息："
 
 
 def unescape(text):
@@ -128,17 +128,29 @@ class Start1366x768(StartupCases, ScreenCase):
         self.end_with_escape(proc, window)
         holder.kill()
 
-    def test_start_window_failure_is_reported_in_a_box(self):
-        proc = self.bed.start_capture(program("capture_broken_start.exe"))
-        out = self.read_box(proc, "leave")
-        raw = [unescape(line[len("static: "):]) for line in out.splitlines()
-               if line.startswith("static: ")]
-        texts = [t.replace("\r\n", "\n") for t in raw]
-        self.assertEqual(texts, [FAILURE_TEXT], f"GetWindowText gave {raw!r}")
-        self.assertTrue(proc.running(), "the box must wait for its confirmation")
-        self.read_box(proc)  # presses OK
-        self.assertEqual(self.bed.wait_exit(proc, 60), 255,
-                         "exit code -1 after the box is confirmed")
+    def test_runtime_failures_at_start_are_reported_in_a_box(self):
+        cases = {
+            # The program without its artwork: the capture window cannot be built.
+            "start window": ("capture_broken_start.exe", "载入启动窗口失败"),
+            # A screen whose picture cannot be taken: never a plain grey board.
+            "screen picture": ("capture_failed_snapshot.exe", "截取屏幕画面失败!"),
+        }
+        for name, (exe, message) in cases.items():
+            with self.subTest(name):
+                self.bed.reset()
+                proc = self.bed.start_capture(program(exe))
+                out = self.read_box(proc, "leave")
+                raw = [unescape(line[len("static: "):]) for line in out.splitlines()
+                       if line.startswith("static: ")]
+                texts = [t.replace("\r\n", "\n") for t in raw]
+                self.assertEqual(texts, [FAILURE_LEAD + message + "\n"], f"GetWindowText gave {raw!r}")
+                self.assertTrue(proc.running(), "the box must wait for its confirmation")
+                screen = (0, 0, self.bed.width, self.bed.height)
+                self.assertNotIn(screen, [w.geometry for w in self.bed.mapped_windows(proc)],
+                                 "a capture window is shown behind the box")
+                self.read_box(proc)  # presses OK
+                self.assertEqual(self.bed.wait_exit(proc, 60), 255,
+                                 "exit code -1 after the box is confirmed")
 
     def read_box(self, proc, *leave):
         """wintool read-box on the program's failure box; its output."""

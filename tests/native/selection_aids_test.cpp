@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -79,20 +81,35 @@ TEST(NudgeSelection, MovesOrResizesAndNeverLeavesTheScreen) {
   }
 }
 
-TEST(OutlineBands, HoldEveryPixelTheOutlineChanges) {
+// Whether a 2-pixel pen centred on the outermost columns and rows of `s`
+// covers (x, y): the columns farX - 1 .. farX and rows farY - 1 .. farY of the
+// far edges, the column left - 1 .. left and row top - 1 .. top of the near ones.
+bool OnTwoPixelOutline(Rect s, int x, int y) {
+  const int farX = std::max(s.left, s.right() - 1), farY = std::max(s.top, s.bottom() - 1);
+  const bool withinRows = y >= s.top - 1 && y <= farY;
+  const bool withinColumns = x >= s.left - 1 && x <= farX;
+  const bool onVertical = x == s.left - 1 || x == s.left || x == farX - 1 || x == farX;
+  const bool onHorizontal = y == s.top - 1 || y == s.top || y == farY - 1 || y == farY;
+  return (withinRows && onVertical) || (withinColumns && onHorizontal);
+}
+
+TEST(Outline, TheBoardsPenAndTheOverlayCoverTheSamePixelsOfATwoPixelPen) {
   const Pen pen{Rgb(0, 255, 0), 2};
-  const Rect selections[] = {{10, 8, 20, 15}, {0, 0, 40, 30}, {5, 5, 0, 7}, {39, 29, 1, 1}};
+  const Rect selections[] = {{10, 8, 20, 15}, {0, 0, 40, 30}, {5, 5, 0, 7}, {39, 29, 1, 1},
+                             {3, 4, 2, 2}, {7, 7, 3, 1}};
   for (const Rect& s : selections) {
     KeptImage board(40, 30, Rgb(0, 0, 0));
     board.DrawRectangle(s.left, s.top, s.right(), s.bottom(), pen, Brush{true, 0});
-    const auto bands = OutlineBands(s, pen.width);
+    const std::vector<OverlayItem> items = OutlineItems(s, pen);
+    const Image shown = Composite(Image(40, 30, Rgb(0, 0, 0)), items, {0, 0, 40, 30});
     for (int y = 0; y < 30; ++y) {
       for (int x = 0; x < 40; ++x) {
-        bool inBand = false;
-        for (const Rect& b : bands) inBand |= !Intersect(b, {x, y, 1, 1}).empty();
-        EXPECT_EQ(board.image().at(x, y) == pen.colour, inBand)
-            << "(" << x << ", " << y << ") for " << s.left << "," << s.top << " " << s.width
-            << "x" << s.height;
+        const bool expected = OnTwoPixelOutline(s, x, y);
+        const std::string where = "(" + std::to_string(x) + ", " + std::to_string(y) + ") for " +
+                                  std::to_string(s.left) + "," + std::to_string(s.top) + " " +
+                                  std::to_string(s.width) + "x" + std::to_string(s.height);
+        EXPECT_EQ(board.image().at(x, y) == pen.colour, expected) << "board " << where;
+        EXPECT_EQ(shown.at(x, y) == pen.colour, expected) << "overlay " << where;
       }
     }
   }
@@ -259,8 +276,9 @@ TEST(Composite, ShowsTheItemsOverTheBaseWithoutChangingIt) {
   EXPECT_EQ(base.pixels, before.pixels);
 }
 
-// Painting a whole screen with a loupe on it composes only the loupe's part;
-// every pixel of the area is painted once, and every aid pixel is composed.
+// Painting a whole screen with a loupe or an outline on it composes only
+// their part; every pixel of the area is painted once, and every aid pixel
+// is composed.
 TEST(SplitForPainting, ComposesOnlyTheAidsPartAndPaintsTheRestPlainOnce) {
   auto item = [](Rect r) { return OverlayItem{r, Image(r.width, r.height, 0)}; };
   const Rect bounds{0, 0, 60, 40};
@@ -268,23 +286,31 @@ TEST(SplitForPainting, ComposesOnlyTheAidsPartAndPaintsTheRestPlainOnce) {
     const char* name;
     std::vector<OverlayItem> items;
     Rect area;
-    Rect composed;
+    std::vector<Rect> composed;
   };
   const Case cases[] = {
       {"no aid", {}, {0, 0, 60, 40}, {}},
       {"an aid apart from the area", {item({50, 30, 5, 5})}, {0, 0, 20, 20}, {}},
-      {"an aid inside the whole screen", {item({10, 12, 8, 6})}, {0, 0, 60, 40}, {10, 12, 8, 6}},
-      {"two aids", {item({10, 12, 8, 6}), item({30, 2, 4, 4})}, {0, 0, 60, 40}, {10, 2, 24, 16}},
-      {"an aid across the area's corner", {item({15, 15, 10, 10})}, {0, 0, 20, 20}, {15, 15, 5, 5}},
-      {"an aid off the screen's edge", {item({55, 35, 10, 10})}, {40, 20, 30, 30}, {55, 35, 5, 5}},
-      {"an aid over the whole area", {item({0, 0, 60, 40})}, {5, 5, 10, 10}, {5, 5, 10, 10}},
+      {"an aid inside the whole screen", {item({10, 12, 8, 6})}, {0, 0, 60, 40}, {{10, 12, 8, 6}}},
+      {"two aids apart", {item({10, 12, 8, 6}), item({30, 2, 4, 4})}, {0, 0, 60, 40},
+       {{10, 12, 8, 6}, {30, 2, 4, 4}}},
+      {"two aids that overlap", {item({10, 10, 10, 10}), item({12, 12, 10, 10})}, {0, 0, 60, 40},
+       {{10, 10, 12, 12}}},
+      {"an outline's two far edges", {item({0, 0, 60, 2}), item({0, 2, 2, 38})}, {0, 0, 60, 40},
+       {{0, 0, 60, 2}, {0, 2, 2, 38}}},
+      {"an aid across an edge of the outline",
+       {item({0, 0, 60, 2}), item({50, 0, 10, 10})}, {0, 0, 60, 40},
+       {{0, 0, 60, 2}, {50, 2, 10, 8}}},
+      {"an aid across the area's corner", {item({15, 15, 10, 10})}, {0, 0, 20, 20}, {{15, 15, 5, 5}}},
+      {"an aid off the screen's edge", {item({55, 35, 10, 10})}, {40, 20, 30, 30}, {{55, 35, 5, 5}}},
+      {"an aid over the whole area", {item({0, 0, 60, 40})}, {5, 5, 10, 10}, {{5, 5, 10, 10}}},
   };
   for (const Case& c : cases) {
     const PaintSplit split = SplitForPainting(c.items, c.area, bounds);
     EXPECT_EQ(split.composed, c.composed) << c.name;
     std::vector<int> painted(bounds.width * bounds.height, 0);
     std::vector<Rect> all = split.plain;
-    if (!split.composed.empty()) all.push_back(split.composed);
+    all.insert(all.end(), split.composed.begin(), split.composed.end());
     for (const Rect& r : all) {
       for (int y = r.top; y < r.bottom(); ++y) {
         for (int x = r.left; x < r.right(); ++x) ++painted[y * bounds.width + x];
@@ -301,16 +327,22 @@ TEST(SplitForPainting, ComposesOnlyTheAidsPartAndPaintsTheRestPlainOnce) {
   }
 }
 
-TEST(RepaintAreas, TakeOverlappingAreasTogetherAndKeepTheOthers) {
+TEST(RepaintAreas, TakeAreasTogetherOnlyWhereThatPaintsNoMore) {
   auto item = [](Rect r) { return OverlayItem{r, Image(r.width, r.height, 0)}; };
   const std::vector<OverlayItem> before{item({10, 10, 20, 20}), item({100, 10, 30, 10})};
   const std::vector<OverlayItem> after{item({11, 11, 20, 20}), item({0, 50, 5, 5})};
   const std::vector<Rect> areas = RepaintAreas(before, after);
   EXPECT_EQ(areas, (std::vector<Rect>{{100, 10, 30, 10}, {10, 10, 21, 21}, {0, 50, 5, 5}}));
   // An area that grows into one it did not meet at first takes that one in too.
-  const std::vector<OverlayItem> apart{item({0, 0, 10, 10}), item({20, 0, 10, 10})};
-  const std::vector<OverlayItem> bridge{item({5, 0, 20, 5})};
-  EXPECT_EQ(RepaintAreas(apart, bridge), (std::vector<Rect>{{0, 0, 30, 10}}));
+  const std::vector<OverlayItem> apart{item({0, 0, 10, 10}), item({12, 0, 10, 10})};
+  const std::vector<OverlayItem> bridge{item({5, 0, 12, 10})};
+  EXPECT_EQ(RepaintAreas(apart, bridge), (std::vector<Rect>{{0, 0, 22, 10}}));
+  // The top and the left edge of a large outline that moved by a pixel: the
+  // two edges stay apart, each taken with its own earlier place.
+  const std::vector<OverlayItem> outline{item({0, 0, 400, 2}), item({0, 2, 2, 300})};
+  const std::vector<OverlayItem> moved{item({1, 1, 400, 2}), item({1, 3, 2, 300})};
+  EXPECT_EQ(RepaintAreas(outline, moved),
+            (std::vector<Rect>{{0, 0, 401, 3}, {0, 2, 3, 301}}));
   EXPECT_TRUE(RepaintAreas({}, {}).empty());
 }
 

@@ -26,6 +26,15 @@
 //                                       holds TEXT, all of it selected and
 //                                       focused (Ctrl+C there copies it),
 //                                       print "shown", end after SECONDS
+//   wintool take-mouse SECONDS          show a small window above all others,
+//                                       make it the foreground window and
+//                                       capture the mouse for it, print
+//                                       "taken", end after SECONDS
+//   wintool topmost-window X Y W H SECONDS
+//                                       show an always-on-top window there
+//                                       that turns from red to blue and back
+//                                       every 300 ms, print "shown", end
+//                                       after SECONDS
 //
 // Build: x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2
 //        wintool.cpp -o wintool.exe -luser32 -lgdi32 -lshell32 -lole32
@@ -362,10 +371,72 @@ int textWindow(const std::wstring& text, int seconds) {
   return 0;
 }
 
+// A plain popup window of the given class colour, shown without a frame.
+HWND showPopup(DWORD exStyle, int x, int y, int w, int h, WNDPROC proc) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = L"wintool popup";
+  RegisterClassW(&wc);
+  HWND hwnd = CreateWindowExW(exStyle, L"wintool popup", L"wintool popup", WS_POPUP | WS_VISIBLE,
+                              x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (hwnd) UpdateWindow(hwnd);
+  return hwnd;
+}
+
+bool popupRed = true;
+
+LRESULT CALLBACK popupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TIMER) {
+    popupRed = !popupRed;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH brush = CreateSolidBrush(popupRed ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+    DeleteObject(brush);
+    return 1;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+int takeMouse(int seconds) {
+  HWND hwnd = showPopup(WS_EX_TOPMOST, 10, 10, 160, 120, popupProc);
+  if (!hwnd) {
+    say(L"refused");
+    return 1;
+  }
+  SetForegroundWindow(hwnd);
+  SetCapture(hwnd);
+  say(L"taken");
+  pumpFor(static_cast<DWORD>(seconds) * 1000);
+  ReleaseCapture();
+  DestroyWindow(hwnd);
+  return 0;
+}
+
+int topmostWindow(int x, int y, int w, int h, int seconds) {
+  HWND hwnd = showPopup(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, x, y, w, h, popupProc);
+  if (!hwnd) {
+    say(L"refused");
+    return 1;
+  }
+  SetTimer(hwnd, 1, 300, nullptr);
+  say(L"shown");
+  pumpFor(static_cast<DWORD>(seconds) * 1000);
+  DestroyWindow(hwnd);
+  return 0;
+}
+
 int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
-      L"set-clipboard-text TEXT | text-window TEXT SECONDS");
+      L"set-clipboard-text TEXT | text-window TEXT SECONDS | take-mouse SECONDS | "
+      L"topmost-window X Y W H SECONDS");
   return 64;
 }
 
@@ -385,5 +456,10 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"hold-clipboard" && argc == 3) return holdClipboard(number(argv[2]));
   if (cmd == L"set-clipboard-text" && argc == 3) return setClipboardText(argv[2]);
   if (cmd == L"text-window" && argc == 4) return textWindow(argv[2], number(argv[3]));
+  if (cmd == L"take-mouse" && argc == 3) return takeMouse(number(argv[2]));
+  if (cmd == L"topmost-window" && argc == 7) {
+    return topmostWindow(number(argv[2]), number(argv[3]), number(argv[4]), number(argv[5]),
+                         number(argv[6]));
+  }
   return usage();
 }

@@ -1,0 +1,34 @@
+#include "selection/conclude.h"
+
+#include "capture/capture_window.h"
+#include "capture/copy_hotkey.h"
+#include "notice/notice_window.h"
+#include "runtime/runtime.h"
+#include "selection/capture_state.h"
+
+namespace {
+
+int exitCodeAfterNotice = 0;
+
+void EndAfterNotice() { rt::EndProgram(exitCodeAfterNotice); }
+
+// Once the notice shows, the capture is over and nothing may change its outcome.
+void EndCapture() {
+  EnterPhase(CapturePhase::Reporting);
+  画板().SetVisible(false);
+  画板1().SetVisible(false);
+  图片框().SetVisible(false);
+  CaptureWindow().SetVisible(false);  // hidden, not destroyed
+  ReleaseCopyHotkey();
+}
+
+}  // namespace
+
+void Conclude(const Outcome& outcome) {
+  const OutcomeReport& report = ReportOf(outcome.kind);
+  EndCapture();
+  exitCodeAfterNotice = report.exitCode;
+  ShowNotice(report.noticeLead, outcome.detail, EndAfterNotice);
+  // The notice window was closed before its fade was over.
+  rt::EndProgram(report.exitCode);
+}

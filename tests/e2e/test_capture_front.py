@@ -1,0 +1,112 @@
+"""The capture in front: Ctrl+C belongs to it only while its window is the
+active one and no dialog of it is open; a drag whose mouse is taken away ends
+cleanly; no always-on-top window covers the frozen picture; a click without a
+drag selects from the press point to the earlier end point."""
+
+import time
+import unittest
+
+import aids
+from test_clipboard import ClipboardCase
+from test_save import NAME_FIELD_FROM_BOTTOM, NAME_FIELD_FROM_RIGHT, SaveCase, rectangle
+
+DIALOG_TEXT = "dialog text 73"
+
+
+class CaptureInFront(SaveCase):
+    SIZE = (1366, 768)
+
+    clipboard_text = ClipboardCase.clipboard_text
+
+    def wait_for(self, condition, what, timeout=20):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                self.fail(f"{what} within {timeout} s")
+            time.sleep(0.1)
+
+    def test_ctrl_c_in_the_save_dialog_copies_its_text_and_the_capture_goes_on(self):
+        points = [(300, 200), (800, 500), (711, 455)]
+        proc, window = self.select(points)
+        dialog = self.open_save_as(proc, window, points[-1])
+        self.bed.focus(dialog)
+        self.bed.click(dialog.x + dialog.width - NAME_FIELD_FROM_RIGHT,
+                       dialog.y + dialog.height - NAME_FIELD_FROM_BOTTOM)
+        self.bed.key("End")
+        self.bed.key("shift+Home")
+        self.bed.type_text(DIALOG_TEXT)
+        self.bed.key("shift+Home")
+        self.bed.key("ctrl+c")
+        self.wait_for(lambda: self.clipboard_text() == DIALOG_TEXT,
+                      "Ctrl+C in the dialog's name field did not copy its text "
+                      f"(the clipboard holds {self.clipboard_text()!r})")
+        self.assertTrue(proc.running(), "the program ended from inside the dialog")
+        self.assertIn(dialog.id, [w.id for w in self.bed.mapped_windows(proc)],
+                      "the dialog must stay open")
+        self.assertEqual(self.desktop_names(), [], "Ctrl+C in the dialog saved something")
+
+        self.bed.key("Escape")
+        self.wait_gone(proc, dialog)
+        since = time.time()
+        self.press_key(window, "Return")
+        self.assert_saved_by_default(proc, rectangle(points), since)
+
+    def test_a_drag_whose_mouse_is_taken_away_ends_and_the_next_press_starts_anew(self):
+        bed = self.bed
+        proc = bed.start_capture()
+        window = bed.wait_for_window(proc)
+        dropped = [(400, 300), (700, 500), (652, 471)]
+        bed.drag(dropped, release=False)
+        taker = bed.start_wintool("take-mouse", 2)
+        self.assertTrue(taker.wait_output("taken", 60), taker.output())
+        bed.release()
+        self.assertEqual(taker.wait(60), 0, taker.output())
+
+        # Back over the picture with the button up: the loupe follows the
+        # pointer, and no outline of the dropped drag does.
+        bed.focus(window)
+        pointer = (900, 250)
+        bed.move(*pointer)
+        screen = (bed.width, bed.height)
+        self.assert_screen_becomes(bed.picture, "the pointer over the picture after the "
+                                   "mouse was taken", leave_out=[aids.loupe_rect(pointer, screen)])
+
+        second = [(200, 150), (500, 400), (431, 377)]
+        bed.drag(second)
+        since = time.time()
+        self.press_key(window, "Return")
+        self.assert_saved_by_default(proc, rectangle(second), since)
+
+    def test_an_always_on_top_window_does_not_cover_the_frozen_picture(self):
+        bed = self.bed
+        area = (500, 300, 120, 90)
+        blinker = bed.start_wintool("topmost-window", *area, 30)
+        self.assertTrue(blinker.wait_output("shown", 60), blinker.output())
+        self.addCleanup(blinker.kill)
+        proc = bed.start_capture()
+        window = bed.wait_for_window(proc)
+        # The window turns red and blue every 300 ms: the frozen picture holds
+        # one of the two, and nothing may show the other over it.
+        first = bed.screenshot().crop(*area)
+        deadline = time.monotonic() + 1.5
+        while time.monotonic() < deadline:
+            shot = bed.screenshot().crop(*area)
+            self.assertIsNone(first.differences(shot),
+                              "the always-on-top window shows through the capture window")
+            time.sleep(0.1)
+        self.press_key(window, "Escape")
+        self.assertEqual(bed.wait_exit(proc), 0)
+
+    def test_a_click_without_a_drag_selects_from_the_press_to_the_earlier_end_point(self):
+        # In a fresh run the end point is (0, 0).
+        proc = self.bed.start_capture()
+        window = self.bed.wait_for_window(proc)
+        self.bed.click(300, 200)
+        self.wait_for_bar((300, 200))
+        since = time.time()
+        self.press_key(window, "Return")
+        self.assert_saved_by_default(proc, (0, 0, 300, 200), since)
+
+
+if __name__ == "__main__":
+    unittest.main()
