@@ -29,8 +29,21 @@ bool Within(Rect r, Size screen) {
   return r.left >= 0 && r.top >= 0 && r.right() <= screen.width && r.bottom() <= screen.height;
 }
 
-bool Contains(Rect r, PointRecord p) {
-  return p.x >= r.left && p.x < r.right() && p.y >= r.top && p.y < r.bottom();
+// The loupe's start along one axis of a screen `limit` pixels long, for a
+// pointer at `p`: the gap past the pointer, or the gap before it when that
+// leaves the screen. When the gap fits on neither side, as far past the
+// pointer as the screen allows, or at 0 when only there the loupe clears the
+// pointer. A loupe longer than the screen starts at 0 and is cut off at the
+// far edge.
+int LoupeStart(int p, int length, int limit) {
+  const int after = p + kLoupeGap;
+  const int before = p - kLoupeGap - length;
+  if (after + length <= limit) return after;
+  if (before >= 0) return before;
+  const bool clearAfter = p + 1 + length <= limit;
+  const bool clearBefore = p - length >= 0;
+  if (clearBefore && !clearAfter) return 0;
+  return KeepWithin(after, length, limit);
 }
 
 }  // namespace
@@ -121,15 +134,8 @@ Image DrawLoupe(const Image& frozen, PointRecord p) {
 }
 
 Rect PlaceLoupe(PointRecord p, Size loupe, Size screen) {
-  int left = p.x + kLoupeGap;
-  if (left + loupe.width > screen.width) left = p.x - kLoupeGap - loupe.width;
-  int top = p.y + kLoupeGap;
-  if (top + loupe.height > screen.height) top = p.y - kLoupeGap - loupe.height;
-  const Rect r{std::clamp(left, 0, std::max(screen.width - loupe.width, 0)),
-               std::clamp(top, 0, std::max(screen.height - loupe.height, 0)), loupe.width,
-               loupe.height};
-  if (!Within(r, screen) || Contains(r, p)) return {};
-  return r;
+  return {LoupeStart(p.x, loupe.width, screen.width), LoupeStart(p.y, loupe.height, screen.height),
+          loupe.width, loupe.height};
 }
 
 }  // namespace core

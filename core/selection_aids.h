@@ -57,9 +57,10 @@ Size LoupeSize();
 Image DrawLoupe(const Image& frozen, PointRecord pointer);
 
 // Where the loupe goes: to the lower right of the pointer, flipped to the left
-// at the right edge and upwards at the bottom edge, always wholly on the
-// screen and never over the pointer's pixel. Empty when the screen is too
-// small for that.
+// at the right edge and upwards at the bottom edge, always within the screen.
+// It covers the pointer's pixel only where every place on the screen would.
+// Along a side where the screen is smaller than the loupe it starts at the
+// screen's edge and is cut off at the far one.
 Rect PlaceLoupe(PointRecord pointer, Size loupe, Size screen);
 
 }  // namespace core

@@ -13,18 +13,19 @@ constexpr wchar_t kPictureInterface[] = L"{7BF80980-BF32-101A-8BBB-00AA00300CAB}
 constexpr wchar_t kClipboardMessage[] = L"文件已保存至剪贴板";
 
 // Another program may hold the clipboard for a moment; wait a little, never long.
-constexpr int kOpenAttempts = 50;
-constexpr DWORD kOpenRetryMs = 10;
+ClipboardOpenBudget openBudget;
 
 bool OpenClipboardFor(HWND owner) {
-  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+  for (int attempt = 0; attempt < openBudget.attempts; ++attempt) {
     if (OpenClipboard(owner)) return true;
-    Sleep(kOpenRetryMs);
+    Sleep(openBudget.retryMs);
   }
   return false;
 }
 
 }  // namespace
+
+void SetClipboardOpenBudget(ClipboardOpenBudget budget) { openBudget = budget; }
 
 HBITMAP PictureBytesToBitmap(std::span<const std::uint8_t> bytes, int width, int height) {
   if (bytes.empty()) return nullptr;

@@ -16,6 +16,15 @@ Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle own
 // when the clipboard accepted the bitmap.
 bool SetClipboardPicture(std::span<const std::uint8_t> pictureBytes, rt::NativeHandle owner);
 
+// How long a copy waits for a clipboard that another program holds open:
+// `attempts` tries to open it, `retryMs` apart. The program keeps the default;
+// a test sets a budget far from the time it holds the clipboard for.
+struct ClipboardOpenBudget {
+  int attempts = 50;
+  unsigned retryMs = 10;
+};
+void SetClipboardOpenBudget(ClipboardOpenBudget budget);
+
 // A new bitmap loaded from picture bytes by the system's picture loader, at
 // width x height (0, 0: the picture's own size); owned by the caller.
 HBITMAP__* PictureBytesToBitmap(std::span<const std::uint8_t> pictureBytes, int width, int height);

@@ -94,12 +94,46 @@ def readout_rect(rect, screen):
     return min(left + 3, screen[0] - w), min(top + 3, screen[1] - h), w, h
 
 
+def _loupe_start(p, length, limit):
+    """One side of the loupe's place: the gap past the pointer, or before it
+    at the far edge; with no room for the gap, as far past the pointer as the
+    screen allows, or at 0 when only there it leaves the pointer free; from 0
+    over the far edge on a screen shorter than the loupe."""
+    if p + LOUPE_GAP + length <= limit:
+        return p + LOUPE_GAP
+    if p - LOUPE_GAP - length >= 0:
+        return p - LOUPE_GAP - length
+    if p - length >= 0 and p + 1 + length > limit:
+        return 0
+    return max(0, limit - length)
+
+
 def loupe_rect(pointer, screen):
-    """To the lower right of the pointer, flipped at the right and bottom edges."""
+    """To the lower right of the pointer, flipped at the right and bottom
+    edges, within the screen (cut off at its edge when the screen is smaller)."""
     (px, py), (w, h) = pointer, LOUPE_SIZE
-    x = px + LOUPE_GAP if px + LOUPE_GAP + w <= screen[0] else px - LOUPE_GAP - w
-    y = py + LOUPE_GAP if py + LOUPE_GAP + h <= screen[1] else py - LOUPE_GAP - h
-    return x, y, w, h
+    return _loupe_start(px, w, screen[0]), _loupe_start(py, h, screen[1]), w, h
+
+
+def with_items(picture, items):
+    """`picture` with each (rect, item picture) laid over it, cut off at its
+    edges: the screen as the program shows it with those aids."""
+    rgb = bytearray(picture.rgb)
+    for (left, top, w, h), item in items:
+        for y in range(max(top, 0), min(top + h, picture.height)):
+            x0, x1 = max(left, 0), min(left + w, picture.width)
+            if x0 >= x1:
+                continue
+            src = ((y - top) * item.width + x0 - left) * 3
+            dst = (y * picture.width + x0) * 3
+            rgb[dst:dst + (x1 - x0) * 3] = item.rgb[src:src + (x1 - x0) * 3]
+    return bedlib.Picture(picture.width, picture.height, bytes(rgb))
+
+
+def with_loupe(picture, pointer):
+    """The frozen `picture` with the loupe at `pointer`, as the screen shows it."""
+    screen = (picture.width, picture.height)
+    return with_items(picture, [(loupe_rect(pointer, screen), loupe(picture, pointer))])
 
 
 def pixels_of(rects):

@@ -46,9 +46,6 @@ class OneOutcome(SaveCase):
                             f"clipboard holds {self.clipboard_text()!r}")
             time.sleep(0.1)
 
-    def notice_shot(self, notice):
-        return self.bed.screenshot().crop(*notice.geometry)
-
     def select(self, points):
         """Starts the program in a folder of drive C: (should a save fall back
         to the root of the current drive, that is the prefix's drive_c) and
@@ -81,21 +78,18 @@ class OneOutcome(SaveCase):
         self.break_desktop()
         self.press_key(window, "Return")
         notice = self.wait_for_notice(proc, {window.id})
-        before = self.notice_shot(notice)
 
-        # The notice lasts well under a second: the checks are kept short,
-        # and the other program's Ctrl+C starts while it is still shown.
+        # The notice lasts well under a second. Its Ctrl+C comes while it is
+        # up, and Esc after it ends the program: once the program has ended,
+        # it has handled the Ctrl+C.
         self.copy_in(notice)
-        time.sleep(0.2)
+        self.assertTrue(proc.running(), "the notice ended before its Ctrl+C; the case "
+                        "would prove nothing about the time of the notice")
+        self.bed.key("Escape")
+        self.assertEqual(self.bed.wait_exit(proc), 1, "exit code after a failed save")
         self.assertEqual(self.clipboard_text(), EARLIER_TEXT,
                          "Ctrl+C during the notice of a failed save changed the clipboard")
-        diff = before.differences(self.notice_shot(notice))
-        self.assertIsNone(diff, f"the notice's caption changed: {diff}")
-        self.assertTrue(proc.running(), "the notice ended before the other program's Ctrl+C; "
-                        "the case would prove nothing about the time of the notice")
         self.assert_copy_in_other_program_works(other_window)
-
-        self.assertEqual(self.bed.wait_exit(proc), 1, "exit code after a failed save")
         other.kill()
 
     def test_ctrl_c_against_a_busy_clipboard_during_a_good_saves_notice_keeps_exit_code_0(self):

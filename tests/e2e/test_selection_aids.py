@@ -59,13 +59,13 @@ class SelectionAids(SaveCase):
         window = bed.wait_for_window(proc)
         bed.drag([(300, 200), (700, 500), (650, 450)], release=False)
         bed.xdotool("click", RIGHT)
-        loupe = [aids.loupe_rect((650, 450), self.SIZE)]
-        self.assert_screen_becomes(bed.picture, "after a right-click during a drag",
-                                   leave_out=loupe)
+        self.assert_screen_becomes(aids.with_loupe(bed.picture, (650, 450)),
+                                   "after a right-click during a drag")
         bed.release()
-        time.sleep(0.5)
-        self.assert_screen_becomes(bed.picture, "the release after the cancelled drag",
-                                   timeout=0, leave_out=loupe)
+        # Once the loupe has followed a later move, the release has been handled too.
+        bed.move(420, 260)
+        self.assert_screen_becomes(aids.with_loupe(bed.picture, (420, 260)),
+                                   "a move after the release of the cancelled drag")
         self.assertTrue(proc.running(), "the program ended after a cancelled drag")
         second = [(100, 100), (400, 300), (355, 288)]
         bed.drag(second)
@@ -131,14 +131,19 @@ class SelectionAids(SaveCase):
                                    f"the loupe at {pointer}")
         bed.key("Tab")
         self.assert_screen_becomes(bed.picture, "after Tab")
-        bed.move(700, 400)
-        time.sleep(0.5)
-        self.assert_screen_becomes(bed.picture, "a move after Tab", timeout=0)
-        bed.key("Tab")
-        loupe = aids.loupe_rect((700, 400), self.SIZE)
-        self.assert_screen_becomes(bed.picture, "after a second Tab", leave_out=[loupe])
-        self.assert_area_shows(bed.screenshot(), loupe, aids.loupe(bed.picture, (700, 400)),
-                               "the loupe after a second Tab")
+        # Moves with the loupe hidden: once the drag's outline and readout show,
+        # the moves before them have been handled, and no loupe came with them.
+        points = [(700, 400), (760, 450), (800, 500)]
+        bed.drag(points, release=False)
+        self.addCleanup(bed.release)
+        rect = rectangle(points)
+        readout = (aids.readout_rect(rect, self.SIZE), aids.label(aids.readout_text(rect)))
+        dragging = aids.with_items(with_pixels(bed.picture, outline(rect), GREEN), [readout])
+        self.assert_screen_becomes(dragging, "a drag after Tab")
+        bed.xdotool("key", "Tab")  # not --clearmodifiers, which would lift the button
+        loupe = (aids.loupe_rect(points[-1], self.SIZE), aids.loupe(bed.picture, points[-1]))
+        self.assert_screen_becomes(aids.with_items(dragging, [loupe]), "after a second Tab")
+        bed.release()
         self.end_with_escape(proc, window)
 
     # -- the arrow keys
@@ -202,6 +207,26 @@ class SelectionAids(SaveCase):
                 since = time.time()
                 self.press_key(window, "Return")
                 self.assert_saved_by_default(proc, expected, since)
+
+
+
+class LoupeOnAScreenSmallerThanIt(SaveCase):
+    SIZE = (100, 40)  # the loupe is 122 x 134
+
+    def test_the_loupe_lies_within_the_screen_cut_off_at_its_edges(self):
+        bed = self.bed
+        proc = bed.start_capture()
+        window = bed.wait_for_window(proc)
+        for pointer in ((0, 0), (60, 25), (99, 39)):
+            bed.move(*pointer)
+            # From the screen's top-left corner, over all of it.
+            shown = aids.loupe(bed.picture, pointer).crop(0, 0, *self.SIZE)
+            self.assert_screen_becomes(shown, f"the loupe at {pointer}")
+        points = [(10, 5), (70, 30)]
+        bed.drag(points)
+        since = time.time()
+        self.press_key(window, "Return")
+        self.assert_saved_by_default(proc, rectangle(points), since)
 
 
 if __name__ == "__main__":

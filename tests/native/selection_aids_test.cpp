@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -148,7 +147,7 @@ TEST(PlaceReadout, SitsAboveTheCornerAndMovesInsideAtTheTopOrLeftEdge) {
   }
 }
 
-TEST(PlaceLoupe, KeepsBesideThePointerAndWhollyOnTheScreen) {
+TEST(PlaceLoupe, KeepsBesideThePointerWithinTheScreen) {
   const Size loupe = LoupeSize();
   const int w = loupe.width, h = loupe.height, g = kLoupeGap;
   const Size screen{1366, 768};
@@ -164,15 +163,68 @@ TEST(PlaceLoupe, KeepsBesideThePointerAndWhollyOnTheScreen) {
       {"right edge", {1365, 300}, screen, {1365 - g - w, 300 + g, w, h}},
       {"bottom edge", {600, 767}, screen, {600 + g, 767 - g - h, w, h}},
       {"bottom-right corner", {1365, 767}, screen, {1365 - g - w, 767 - g - h, w, h}},
+      {"no room for the gap: as far right as the screen allows", {60, 300}, {200, 768},
+       {200 - w, 300 + g, w, h}},
+      {"no room for the gap: at the left edge, the only side that clears the pointer",
+       {130, 300}, {200, 768}, {0, 300 + g, w, h}},
       {"a screen just the loupe's width", {10, 10}, {w, 768}, {0, 10 + g, w, h}},
-      {"a screen the loupe's size", {10, 10}, {w, h}, {}},
-      {"a 1 x 1 screen", {0, 0}, {1, 1}, {}},
+      {"no place clears the pointer", {100, 75}, {200, 150}, {200 - w, 150 - h, w, h}},
+      {"a screen the loupe's size", {10, 10}, {w, h}, {0, 0, w, h}},
+      {"a screen smaller than the loupe, top-left", {0, 0}, {100, 40}, {0, 0, w, h}},
+      {"a screen smaller than the loupe, bottom-right", {99, 39}, {100, 40}, {0, 0, w, h}},
+      {"a 1 x 1 screen", {0, 0}, {1, 1}, {0, 0, w, h}},
   };
   for (const auto& c : cases) {
-    const Rect at = PlaceLoupe(c.pointer, loupe, c.screen);
-    EXPECT_EQ(at, c.expected) << c.what;
-    if (at.empty()) continue;
-    EXPECT_TRUE(Intersect(at, {c.pointer.x, c.pointer.y, 1, 1}).empty()) << c.what;
+    EXPECT_EQ(PlaceLoupe(c.pointer, loupe, c.screen), c.expected) << c.what;
+  }
+}
+
+// Whether any place of a span `length` long within `limit` leaves `p` out.
+bool RoomBesides(int p, int length, int limit) {
+  for (int start = 0; start <= std::max(limit - length, 0); ++start) {
+    if (p < start || p >= start + length) return true;
+  }
+  return false;
+}
+
+// What is wrong with one side of the loupe against the screen (empty when
+// nothing): it lies within the screen, or from its edge over the far one when
+// the screen is shorter, and keeps the gap to the pointer where that fits.
+std::string SideFault(int start, int p, int length, int limit) {
+  const int gap = kLoupeGap;
+  if (start < 0) return "before the screen";
+  if (length <= limit && start + length > limit) return "past the screen";
+  if (length > limit && start != 0) return "not from the screen's edge";
+  if (p + gap + length <= limit && start != p + gap) return "not the gap past the pointer";
+  if (p + gap + length > limit && p - gap - length >= 0 && start != p - gap - length) {
+    return "not the gap before the pointer";
+  }
+  return "";
+}
+
+TEST(PlaceLoupe, AtEveryPointerPositionLiesWithinTheScreenAndClearsThePointerWhereItCan) {
+  const Size loupe = LoupeSize();
+  const Size screens[] = {{1, 1},     {100, 40},  {loupe.width, loupe.height},
+                          {200, 150}, {300, 200}, {loupe.width + 10, loupe.height + 10},
+                          {90, 400},  {500, 60}};
+  for (const Size screen : screens) {
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const auto what = [&] {
+          return std::to_string(screen.width) + " x " + std::to_string(screen.height) +
+                 " at " + std::to_string(x) + ", " + std::to_string(y);
+        };
+        const Rect at = PlaceLoupe({x, y}, loupe, screen);
+        ASSERT_EQ(at.width, loupe.width) << what();
+        ASSERT_EQ(at.height, loupe.height) << what();
+        ASSERT_EQ(SideFault(at.left, x, loupe.width, screen.width), "") << what() << ", across";
+        ASSERT_EQ(SideFault(at.top, y, loupe.height, screen.height), "") << what() << ", down";
+        const bool covers = !Intersect(at, {x, y, 1, 1}).empty();
+        const bool room = RoomBesides(x, loupe.width, screen.width) ||
+                          RoomBesides(y, loupe.height, screen.height);
+        ASSERT_EQ(covers, !room) << what() << (covers ? ": covers the pointer" : ": clears it");
+      }
+    }
   }
 }
 
@@ -241,13 +293,29 @@ TEST(PrintText, DrawsTheGlyphsSideBySideAndClipsAtTheEdges) {
   EXPECT_EQ(TextWidth(L"400 \u00D7 250"), 9 * kGlyphAdvance - 1);
 }
 
-TEST(ReadoutLabel, HoldsTheSizeOfTheSelection) {
-  const Image label = ReadoutLabel({7, 9, 400, 250});
-  EXPECT_EQ(label.width, TextWidth(L"400 \u00D7 250") + 6);
-  EXPECT_EQ(label.height, kGlyphHeight + 6);
-  Image expected(label.width, label.height, Rgb(32, 32, 32));
-  PrintText(expected, 3, 3, L"400 \u00D7 250", Rgb(255, 255, 255));
-  EXPECT_EQ(label.pixels, expected.pixels);
+TEST(ReadoutLabel, ShowsTheSizeInWhiteFiguresOnADarkLabel) {
+  const Image label = ReadoutLabel({7, 9, 40, 7});
+  EXPECT_EQ(Rows(label, Rgb(255, 255, 255)),
+            ".........................................\n"
+            ".........................................\n"
+            ".........................................\n"
+            "......#...###....................#####...\n"
+            ".....##..#...#.......#...#...........#...\n"
+            "....#.#..#..##........#.#...........#....\n"
+            "...#..#..#.#.#.........#...........#.....\n"
+            "...#####.##..#........#.#.........#......\n"
+            "......#..#...#.......#...#........#......\n"
+            "......#...###.....................#......\n"
+            ".........................................\n"
+            ".........................................\n"
+            ".........................................\n");
+  const Pixel paper = label.at(0, 0);
+  EXPECT_LT(RedOf(paper) + GreenOf(paper) + BlueOf(paper), 3 * 64) << "the label is not dark";
+  for (const Pixel p : label.pixels) {
+    ASSERT_TRUE(p == paper || p == Rgb(255, 255, 255)) << "a pixel neither paper nor ink";
+  }
+  // Ten characters, 6 pixels apart, with 3 pixels of paper on either side.
+  EXPECT_EQ(ReadoutLabel({0, 0, 1366, 768}).width, 3 + 10 * 6 - 1 + 3);
 }
 
 TEST(Composite, ShowsTheItemsOverTheBaseWithoutChangingIt) {
@@ -274,6 +342,19 @@ TEST(Composite, ShowsTheItemsOverTheBaseWithoutChangingIt) {
   EXPECT_TRUE(Meets(items, {7, 7, 1, 1}));
   EXPECT_FALSE(Meets(items, {10, 0, 5, 5}));
   EXPECT_EQ(base.pixels, before.pixels);
+
+  // An item larger than the base shows its top-left part, cut off at the base's edges.
+  Image large(30, 25, 0);
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < 30; ++x) large.row(y)[x] = Rgb(200 - x, 100 + y, 9);
+  }
+  const std::vector<OverlayItem> over{{{0, 0, 30, 25}, large}};
+  const Image cut = Composite(base, over, {0, 0, 30, 25});
+  ASSERT_EQ(cut.width, 20);
+  ASSERT_EQ(cut.height, 10);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(cut.at(x, y), large.at(x, y)) << x << ", " << y;
+  }
 }
 
 // Painting a whole screen with a loupe or an outline on it composes only
@@ -304,6 +385,7 @@ TEST(SplitForPainting, ComposesOnlyTheAidsPartAndPaintsTheRestPlainOnce) {
       {"an aid across the area's corner", {item({15, 15, 10, 10})}, {0, 0, 20, 20}, {{15, 15, 5, 5}}},
       {"an aid off the screen's edge", {item({55, 35, 10, 10})}, {40, 20, 30, 30}, {{55, 35, 5, 5}}},
       {"an aid over the whole area", {item({0, 0, 60, 40})}, {5, 5, 10, 10}, {{5, 5, 10, 10}}},
+      {"an aid larger than the screen", {item({0, 0, 122, 134})}, {0, 0, 122, 134}, {bounds}},
   };
   for (const Case& c : cases) {
     const PaintSplit split = SplitForPainting(c.items, c.area, bounds);
@@ -348,3 +430,4 @@ TEST(RepaintAreas, TakeAreasTogetherOnlyWhereThatPaintsNoMore) {
 
 }  // namespace
 }  // namespace core
+

@@ -25,31 +25,39 @@ HWND MakeHiddenWindow() {
 }
 
 // Opens the clipboard on a thread of its own, with a window of its own, and
-// keeps it open for a while; closes it again before the thread ends.
+// keeps it open for `holdMs` or until released; closes it again before the
+// thread ends.
 class ClipboardHolder {
  public:
-  explicit ClipboardHolder(DWORD holdMs) {
+  static constexpr DWORD kUntilReleased = INFINITE;
+
+  explicit ClipboardHolder(DWORD holdMs) : release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     thread_ = std::thread([this, holdMs, ready] {
       const HWND window = MakeHiddenWindow();
       const bool opened = OpenClipboard(window) != FALSE;
       opened_ = opened;
       SetEvent(ready);
-      Sleep(holdMs);
+      WaitForSingleObject(release_, holdMs);
       if (opened) CloseClipboard();
       DestroyWindow(window);
     });
     WaitForSingleObject(ready, INFINITE);
     CloseHandle(ready);
   }
-  ~ClipboardHolder() { Release(); }
-  // Waits until the clipboard is closed again.
+  ~ClipboardHolder() {
+    Release();
+    CloseHandle(release_);
+  }
+  // Ends the hold, if it lasts yet, and waits until the clipboard is closed.
   void Release() {
+    SetEvent(release_);
     if (thread_.joinable()) thread_.join();
   }
   bool opened() const { return opened_; }
 
  private:
+  const HANDLE release_;
   std::thread thread_;
   std::atomic<bool> opened_{false};
 };
@@ -58,6 +66,7 @@ class ClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(owner_, nullptr); }
   void TearDown() override {
+    SetClipboardOpenBudget({});
     if (OpenClipboard(owner_)) {
       EmptyClipboard();
       CloseClipboard();
@@ -153,19 +162,23 @@ TEST_F(ClipboardTest, TheLoadedBitmapTakesTheSizeAskedFor) {
   DeleteObject(bitmap);
 }
 
+// Held for a fraction of a second against a budget of more than ten.
 TEST_F(ClipboardTest, AClipboardBusyForAMomentIsWaitedFor) {
-  const core::Image picture = wt::Numbered(4, 3);
+  SetClipboardOpenBudget({.attempts = 1000, .retryMs = 10});
+  const core::PictureBytes bytes = core::MakePictureBytes(wt::Numbered(4, 3));
+  DeleteObject(PictureBytesToBitmap(bytes, 0, 0));  // the loader is ready: the copy opens at once
   PutText(L"earlier");
-  ClipboardHolder holder(100);
+  ClipboardHolder holder(300);
   ASSERT_TRUE(holder.opened());
-  EXPECT_TRUE(SetClipboardPicture(core::MakePictureBytes(picture), {owner_}));
+  EXPECT_TRUE(SetClipboardPicture(bytes, {owner_}));
   holder.Release();
-  EXPECT_EQ(wt::FirstDifference(ClipboardBitmap(), picture), "same");
+  EXPECT_EQ(wt::FirstDifference(ClipboardBitmap(), wt::Numbered(4, 3)), "same");
 }
 
+// Held until the copy has given up, with the program's own budget.
 TEST_F(ClipboardTest, AClipboardBusyForLongIsGivenUpAndTheEarlierContentStays) {
   PutText(L"earlier");
-  ClipboardHolder holder(1500);
+  ClipboardHolder holder(ClipboardHolder::kUntilReleased);
   ASSERT_TRUE(holder.opened());
   EXPECT_FALSE(SetClipboardPicture(core::MakePictureBytes(wt::Numbered(4, 3)), {owner_}));
   holder.Release();
