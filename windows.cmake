@@ -28,6 +28,7 @@ add_library(capture_runtime STATIC
   runtime/save_dialog.cpp
   runtime/screen.cpp
   runtime/screen_picture.cpp
+  runtime/single_instance.cpp
   runtime/special_folders.cpp
   runtime/template_check.cpp
   runtime/trans_label.cpp

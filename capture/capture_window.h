@@ -6,6 +6,10 @@
 
 extern const rt::WindowTemplate kCaptureWindow;
 
+// One capture at a time: the name its process holds while the capture is on,
+// and the mark of its window, which a second start brings to the front.
+inline constexpr wchar_t kOneCapture[] = L"capture.frozen-screen";
+
 // The settings of its save dialog, 通用对话框.
 inline constexpr rt::CommonDlgSettings kSaveDialog{
     .title = L"",

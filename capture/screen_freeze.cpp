@@ -31,4 +31,7 @@ void CaptureWindowCreated() {
   RegisterCopyHotkey();
 }
 
-void CaptureWindowDestroying() { ReleaseCopyHotkey(); }
+void CaptureWindowDestroying() {
+  ReleaseCopyHotkey();
+  rt::ReleaseOnlyInstance();
+}

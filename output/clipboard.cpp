@@ -70,7 +70,10 @@ bool SetClipboardPicture(std::span<const std::uint8_t> bytes, rt::NativeHandle o
     handedOver = true;
   }
   CloseClipboard();
-  return handedOver;
+  // What another program would find now: a clipboard that let the bitmap go
+  // again at once (a bridge to another window system that lost it, say)
+  // holds no copy worth announcing.
+  return handedOver && GetClipboardOwner() == owner.value && IsClipboardFormatAvailable(CF_BITMAP);
 }
 
 Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle owner) {

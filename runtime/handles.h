@@ -53,6 +53,7 @@ inline void FreeBitmap(HBITMAP b) { DeleteObject(b); }
 inline void FreeFont(HFONT f) { DeleteObject(f); }
 inline void FreeGlobalBlock(HGLOBAL g) { GlobalFree(g); }
 inline void FreeMemoryDC(HDC dc) { DeleteDC(dc); }
+inline void CloseKernelObject(HANDLE h) { CloseHandle(h); }
 
 // A file from CreateFileW. The destructor drops a failed close; a file whose
 // bytes matter is closed with CloseHandle(file.release()) and the result checked.
@@ -63,6 +64,8 @@ using GdiBitmap = Owned<HBITMAP, FreeBitmap>;
 using GdiFont = Owned<HFONT, FreeFont>;
 using GlobalBlock = Owned<HGLOBAL, FreeGlobalBlock>;
 using MemoryDC = Owned<HDC, FreeMemoryDC>;
+// A mutex, event or other kernel object whose creator gives nothing for none.
+using KernelHandle = Owned<HANDLE, CloseKernelObject>;
 
 // A DC from GetDC goes back with ReleaseDC, to the window it came from.
 class WindowDC {

@@ -3,6 +3,7 @@
 #include "runtime/hotkeys.h"
 #include "runtime/program.h"
 #include "runtime/screen.h"
+#include "runtime/single_instance.h"
 #include "runtime/special_folders.h"
 #include "runtime/templates.h"
 #include "runtime/window.h"

@@ -20,6 +20,7 @@ void EndCapture() {
   图片框().SetVisible(false);
   CaptureWindow().SetVisible(false);  // hidden, not destroyed
   ReleaseCopyHotkey();
+  rt::ReleaseOnlyInstance();  // a new capture may start while the notice fades
 }
 
 }  // namespace

@@ -10,10 +10,16 @@
 namespace {
 
 int ProgramEntry() {
+  // A start while a capture is on (a shortcut key pressed twice) shows that
+  // one and takes no picture of its own.
+  if (!rt::ClaimOnlyInstance(kOneCapture)) {
+    rt::BringMarkedWindowToFront(kOneCapture);
+    return 0;
+  }
   rt::Start({&kCaptureWindow, &kNoticeWindow});
   globals::SetUp();
   rt::RegisterEndRoutine(globals::CleanUp);
-  rt::LoadStartWindow(kCaptureWindow);
+  rt::MarkWindow(rt::LoadStartWindow(kCaptureWindow), kOneCapture);
   rt::RunMessageLoop();
   return 0;
 }

@@ -7,7 +7,7 @@ import time
 import unittest
 
 import aids
-from test_clipboard import ClipboardCase
+from test_clipboard import ClipboardBed
 from test_save import NAME_FIELD_FROM_BOTTOM, NAME_FIELD_FROM_RIGHT, SaveCase, rectangle
 
 DIALOG_TEXT = "dialog text 73"
@@ -16,7 +16,7 @@ DIALOG_TEXT = "dialog text 73"
 class CaptureInFront(SaveCase):
     SIZE = (1366, 768)
 
-    clipboard_text = ClipboardCase.clipboard_text
+    clipboard_text = ClipboardBed.clipboard_text
 
     def wait_for(self, condition, what, timeout=20):
         deadline = time.monotonic() + timeout

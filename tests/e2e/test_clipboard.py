@@ -21,7 +21,10 @@ def expected_rectangle(start, last_move):
     return min(x0, x1), min(y0, y1), abs(x1 - x0), abs(y1 - y0)
 
 
-class ClipboardCase(ScreenCase):
+class ClipboardBed(ScreenCase):
+    """Driving the program and reading the clipboard; the cases are below.
+    Other files reuse this class, not the cases."""
+
     SIZE = (1366, 768)
 
     @classmethod
@@ -114,8 +117,8 @@ class ClipboardCase(ScreenCase):
         self.assertIsNotNone(found, proc.output())
         return tuple(int(v) for v in found.groups())
 
-    # -- the cases
 
+class ClipboardCase(ClipboardBed):
     def test_selected_rectangle_is_copied_and_outlives_the_program(self):
         w, h = self.SIZE
         drags = [  # press, moves (the last one ends the rectangle)

@@ -7,7 +7,7 @@ import unittest
 
 import aids
 import bed as bedlib
-from test_clipboard import ClipboardCase
+from test_clipboard import ClipboardBed
 from test_save import BAR_SIZE, GREEN, OK, SaveCase, outline, rectangle, with_pixels
 
 RIGHT = 3  # the mouse button
@@ -180,7 +180,7 @@ class SelectionAids(SaveCase):
         self.bed.focus(window)
         self.bed.xdotool("key", "ctrl+c")
         self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after Ctrl+C")
-        picture, info = ClipboardCase.clipboard_picture(self)
+        picture, info = ClipboardBed.clipboard_picture(self)
         self.assertIsNotNone(picture, f"no bitmap on the clipboard: {info}")
         diff = self.bed.picture.crop(left + 3, top + 2, w + 5, h).differences(picture)
         self.assertIsNone(diff, f"the clipboard is not the moved rectangle: {diff}")

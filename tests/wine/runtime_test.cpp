@@ -300,14 +300,23 @@ TEST_F(CaptureWindowTest, UnitsStackInTableOrderWithTheButtonsInsideTheActionBar
   const HWND bar = unit(L"图片框");
   EXPECT_EQ(ChildrenTopFirst(bar), UnitWindows(*window_, {L"图形按钮_放弃", L"图形按钮_另存为",
                                                           L"图形按钮_返回", L"图形按钮_确定"}));
-  const struct {
-    const wchar_t* name;
-    int left;
-  } kButtons[] = {{L"图形按钮_返回", 2}, {L"图形按钮_另存为", 22}, {L"图形按钮_放弃", 42}, {L"图形按钮_确定", 62}};
-  for (const auto& b : kButtons) {
-    EXPECT_EQ(GetParent(unit(b.name)), bar);
-    EXPECT_EQ(RectInParent(unit(b.name)), (core::Rect{b.left, 3, 20, 20}));
+  // From left to right Back, Save as, Discard, OK, side by side without gaps;
+  // the bar leaves 2 pixels on the left, 6 on the right and 3 above and below.
+  const RECT barClient = [&] {
+    RECT r{};
+    GetClientRect(bar, &r);
+    return r;
+  }();
+  int expectedLeft = 2;
+  for (const wchar_t* name : {L"图形按钮_返回", L"图形按钮_另存为", L"图形按钮_放弃", L"图形按钮_确定"}) {
+    const core::Rect r = RectInParent(unit(name));
+    EXPECT_EQ(GetParent(unit(name)), bar);
+    EXPECT_EQ(r.left, expectedLeft) << "no gap before the button";
+    EXPECT_EQ(r.top, 3);
+    EXPECT_EQ(barClient.bottom - r.bottom(), 3);
+    expectedLeft = r.right();
   }
+  EXPECT_EQ(barClient.right - expectedLeft, 6);
 }
 
 TEST_F(CaptureWindowTest, ShowsTheCrossHairOverThePictureAndTheArrowOverTheActionBar) {
