@@ -54,7 +54,7 @@ end_children() {
     kill -KILL "$capture_pid" 2>/dev/null || true
   fi
   if [ -n "$export_pid" ]; then
-    exec {to_export}>&- 2>/dev/null || true
+    exec {to_export}>&- || true
     for _ in $(seq 50); do kill -0 "$export_pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$export_pid" 2>/dev/null || true
   fi
@@ -77,7 +77,9 @@ trap 'rm -rf "$work"' EXIT
 export_ready=0
 coproc EXPORT { exec env WINEDEBUG=-all "$wine64" build/windows/clipboard_export.exe "$picture"; }
 export_pid=$EXPORT_PID
+# Kept under names of this script's own: bash drops the coprocess's when it ends.
 exec {from_export}<&"${EXPORT[0]}" {to_export}>&"${EXPORT[1]}"
+eval "exec ${EXPORT[0]}<&- ${EXPORT[1]}>&-"
 if read -r -t 300 line <&"$from_export" && [ "${line%$'\r'}" = ready ]; then
   export_ready=1
 else
