@@ -5,16 +5,17 @@
 //
 //   clipboard_export OUT.bmp   (under Wine also a Linux path)
 //
-// Prints "ready" once it has noted the clipboard's state, then waits for one
-// line on its input. On "take" it checks whether a Windows program changed the
-// clipboard since "ready" (not Wine's own import from the X clipboard) and
-// writes the clipboard's bitmap to OUT.bmp as a BMP file. While it waits it
-// also keeps Wine's processes, and with them the clipboard, alive.
+// Prints "ready" once it watches the clipboard. Each time a Windows program
+// (not Wine's bridge, which brings in what X programs copy) changes it, the
+// clipboard's bitmap is written to OUT.bmp at once: a picture the bridge
+// replaces a moment later (an X owner that never answers) is still kept.
+// Then on one line "take" on its input it reports the last such change. While
+// it waits it also keeps Wine's processes, and with them the clipboard, alive.
 //
 // Prints one line of what happened; exit codes:
 //   0  OUT.bmp holds the copied picture
-//   3  nothing was copied since "ready"
-//   4  the clipboard changed but holds no bitmap, or could not be opened
+//   3  no Windows program changed the clipboard since "ready"
+//   4  the last change holds no bitmap, or the clipboard could not be opened
 //   5  OUT.bmp could not be written
 //   6  the input ended without "take" (the launcher is gone)
 
@@ -69,12 +70,15 @@ bool WriteAll(HANDLE file, const void* data, std::size_t size) {
   return true;
 }
 
-int WriteBmp(const wchar_t* path, const void* dib, std::size_t size) {
-  if (size < sizeof(BITMAPINFOHEADER)) return Say(4, "the clipboard's bitmap is empty");
+// Writes the clipboard's DIB as a BMP file; what happened, and its exit code
+// in `code`.
+const char* WriteBmp(const wchar_t* path, const void* dib, std::size_t size, int* code) {
+  *code = 4;
+  if (size < sizeof(BITMAPINFOHEADER)) return "the clipboard's bitmap is empty";
   const auto& info = *static_cast<const BITMAPINFOHEADER*>(dib);
   const std::size_t pixels_at = info.biSize + ColourTableBytes(info);
   if (info.biSize < sizeof(BITMAPINFOHEADER) || pixels_at > size)
-    return Say(4, "the clipboard's bitmap is malformed");
+    return "the clipboard's bitmap is malformed";
   BITMAPFILEHEADER header{};
   header.bfType = 0x4d42;  // "BM"
   header.bfSize = static_cast<DWORD>(sizeof header + size);
@@ -82,30 +86,66 @@ int WriteBmp(const wchar_t* path, const void* dib, std::size_t size) {
 
   const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Say(5, "the picture file could not be created");
+  *code = 5;
+  if (file == INVALID_HANDLE_VALUE) return "the picture file could not be created";
   const bool written = WriteAll(file, &header, sizeof header) && WriteAll(file, dib, size);
   if (!CloseHandle(file) || !written) {
     DeleteFileW(path);
-    return Say(5, "the picture file could not be written");
+    return "the picture file could not be written";
   }
-  return Say(0, "picture written");
+  *code = 0;
+  return "picture written";
 }
 
-int Take(const wchar_t* path, DWORD sequence_at_ready) {
-  if (GetClipboardSequenceNumber() == sequence_at_ready) return Say(3, "nothing copied");
-  if (!OpenClipboardWithin(2000)) return Say(4, "the clipboard could not be opened");
+// What the clipboard's last change by a Windows program left: the launcher
+// keeps the picture that the program copied even when Wine's bridge later
+// replaces it with what an X program offers (or fails to offer).
+struct Watch {
+  std::wstring path;
+  int outcome = -1;  // -1: no change by a Windows program yet
+  std::string said;
+};
+
+Watch* watch = nullptr;
+
+void TakeChange() {
+  if (!OpenClipboardWithin(2000)) {
+    watch->outcome = 4;
+    watch->said = "the clipboard could not be opened";
+    return;
+  }
   const HWND owner = GetClipboardOwner();
-  const HWND bridge = WineClipboardBridge();
-  if (owner && owner == bridge) {
-    CloseClipboard();
-    return Say(3, "the clipboard holds what an X program copied");
+  if (owner && owner == WineClipboardBridge()) {
+    CloseClipboard();  // what an X program copied: the X side has it already
+    return;
   }
   const HANDLE data = GetClipboardData(CF_DIB);
   const void* dib = data ? GlobalLock(data) : nullptr;
-  const int code = dib ? WriteBmp(path, dib, GlobalSize(data)) : Say(4, "the clipboard holds no bitmap");
-  if (dib) GlobalUnlock(data);
+  if (dib) {
+    watch->said = WriteBmp(watch->path.c_str(), dib, GlobalSize(data), &watch->outcome);
+    GlobalUnlock(data);
+  } else {
+    DeleteFileW(watch->path.c_str());
+    watch->outcome = 4;
+    watch->said = "the clipboard holds no bitmap";
+  }
   CloseClipboard();
-  return code;
+}
+
+LRESULT CALLBACK WatchProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_CLIPBOARDUPDATE) {
+    TakeChange();
+    return 0;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+// Reads the launcher's one line; posts whether it was "take".
+DWORD WINAPI ReadInput(void* thread) {
+  char line[64];
+  const bool take = std::fgets(line, sizeof line, stdin) && std::string(line).rfind("take", 0) == 0;
+  PostThreadMessageW(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(thread)), WM_APP, take, 0);
+  return 0;
 }
 
 // Under Wine the launcher names the file by its Linux path.
@@ -131,11 +171,32 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: clipboard_export OUT.bmp\n");
     return 64;
   }
-  const std::wstring path = WindowsPath(argv[1]);
-  const DWORD sequence = GetClipboardSequenceNumber();
+  Watch state;
+  state.path = WindowsPath(argv[1]);
+  watch = &state;
+  WNDCLASSW kind{};
+  kind.lpfnWndProc = WatchProc;
+  kind.hInstance = GetModuleHandleW(nullptr);
+  kind.lpszClassName = L"clipboard_export";
+  const HWND window = RegisterClassW(&kind)
+      ? CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, kind.hInstance, nullptr)
+      : nullptr;
+  if (!window || !AddClipboardFormatListener(window)) return Say(4, "the clipboard cannot be watched");
+  const auto thread = reinterpret_cast<void*>(static_cast<UINT_PTR>(GetCurrentThreadId()));
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before the reader posts
+  const HANDLE reader = CreateThread(nullptr, 0, ReadInput, thread, 0, nullptr);
+  if (!reader) return Say(4, "no thread for the input");
   Say(0, "ready");
-  char line[64];
-  if (!std::fgets(line, sizeof line, stdin)) return Say(6, "no take");
-  if (std::string(line).rfind("take", 0) != 0) return Say(6, "no take");
-  return Take(path.c_str(), sequence);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_APP && !message.hwnd) {
+      if (!message.wParam) return Say(6, "no take");
+      // A change in the queue comes before the answer.
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      if (state.outcome < 0) return Say(3, "nothing copied");
+      return Say(state.outcome, state.said.c_str());
+    }
+    DispatchMessageW(&message);
+  }
+  return Say(4, "the clipboard watch ended");
 }

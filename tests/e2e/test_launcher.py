@@ -13,7 +13,7 @@ from pathlib import Path
 
 from bed import Bed, Picture, Process, prefix, work_dir
 from test_clipboard import expected_rectangle
-from test_release import keeper_processes, png_picture
+from test_release import keeper_processes, png_picture, processes_with, wait_until_wine_is_gone
 from test_startup import ScreenCase
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -34,31 +34,6 @@ def quick_test_picture(width, height):
         row[0::3], row[1::3], row[2::3] = reds, bytes([y & 255]) * width, blues[(y >> 8) % 8]
         rgb[y * width * 3:(y + 1) * width * 3] = row
     return Picture(width, height, bytes(rgb))
-
-
-def processes_with(env_entry):
-    """Pids of the processes whose environment holds `env_entry` (b"K=V")."""
-    found = set()
-    for entry in Path("/proc").iterdir():
-        if entry.name.isdigit():
-            try:
-                if env_entry in (entry / "environ").read_bytes().split(b"\0"):
-                    found.add(int(entry.name))
-            except OSError:
-                pass
-    return found - {os.getpid()}
-
-
-def wine_processes():
-    """Pids of the run's Wine processes (programs, services, the server)."""
-    found = set()
-    for pid in processes_with(f"WINEPREFIX={prefix().path}".encode()):
-        try:
-            if "wine" in os.readlink(f"/proc/{pid}/exe"):
-                found.add(pid)
-        except OSError:
-            pass
-    return found
 
 
 def command_line(pid):
@@ -164,8 +139,7 @@ class EightKCopyCase(LauncherCase):
         self.assertEqual(code, 0, f"run.sh: {launcher.err_path.read_text()}")
         ended = time.monotonic() - pressed
         # Wine's processes, and its hold of the clipboard, are gone by then.
-        wait_until(lambda: not wine_processes(), 60,
-                   "Wine's processes did not end")
+        wait_until_wine_is_gone()
         pasted = self.assert_pasteable(start, end, pressed)
         print(f"\n    8K copy through run.sh: run.sh ended {ended:.1f} s after Ctrl+C, "
               f"pasted as image/png {pasted:.1f} s after it", flush=True)
@@ -193,8 +167,7 @@ class UnansweringOwnerCase(LauncherCase):
         launcher, pressed = self.copy_through_launcher(start, end)
         code = self.bed.wait_exit(launcher, 60)
         self.assertEqual(code, 0, f"run.sh: {launcher.err_path.read_text()}")
-        wait_until(lambda: not wine_processes(), 60,
-                   "Wine's processes did not end")
+        wait_until_wine_is_gone()
         self.assert_pasteable(start, end, pressed)
 
 
