@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the capture tool: installs what is missing, builds it and runs it
-# under Wine on the current display. A picture copied with Ctrl+C is then
-# handed to a small keeper of the X clipboard, since Wine's clipboard goes
-# away with Wine's processes a moment after the program ends.
+# under Wine on the current display. A picture copied with Ctrl+C is taken
+# from the Windows clipboard by a small Wine helper (tools/clipboard_export.cpp)
+# and handed to a keeper of the X clipboard (tools/clipboard_keeper.cpp), since
+# Wine's clipboard goes away with Wine's processes a moment after the program
+# ends, and its bridge to X cannot carry a whole 8K screen.
 # Without a display it shows the tool at work instead: one capture (a drag,
 # Enter) on a private virtual screen, and where the results are.
 #
