@@ -109,6 +109,12 @@ add_executable(clipboard_bench bench/clipboard_bench.cpp)
 target_link_libraries(clipboard_bench PRIVATE capture_system)
 unicode_entry(clipboard_bench)
 
+# The Linux launcher's hand-over of a copied picture: from the Windows
+# clipboard into a file, which the X clipboard keeper then serves.
+add_executable(clipboard_export tools/clipboard_export.cpp)
+target_link_libraries(clipboard_export PRIVATE user32)
+unicode_entry(clipboard_export)
+
 add_executable(file_bench bench/file_bench.cpp)
 target_link_libraries(file_bench PRIVATE capture_runtime)
 unicode_entry(file_bench)

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Starts the capture tool: installs what is missing, builds it and runs it
-# under Wine on the current display. A picture copied with Ctrl+C is then
-# handed to a small keeper of the X clipboard, since Wine's clipboard goes
-# away with Wine's processes a moment after the program ends.
+# under Wine on the current display. A picture copied with Ctrl+C is taken
+# from the Windows clipboard by a small Wine helper (tools/clipboard_export.cpp)
+# and handed to a keeper of the X clipboard (tools/clipboard_keeper.cpp), since
+# Wine's clipboard goes away with Wine's processes a moment after the program
+# ends, and its bridge to X cannot carry a whole 8K screen.
 # Without a display it shows the tool at work instead: one capture (a drag,
 # Enter) on a private virtual screen, and where the results are.
+#
+# Exit codes: the program's own (0, 1, 255 for its runtime's failure box);
+# 3 the program copied a picture but it could not be kept on the X clipboard;
+# 4 the display cannot be opened; 129, 130, 143 ended by SIGHUP, SIGINT,
+# SIGTERM (the capture is closed first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/setup.sh
-bash scripts/build.sh capture >/dev/null
 
 if [ -z "${DISPLAY:-}" ]; then
+  bash scripts/build.sh capture >/dev/null
   echo "No display (DISPLAY is not set): running one demonstration capture on a private virtual screen instead."
   if [ ! -f build/native/build.ninja ]; then
     cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -25,16 +32,96 @@ if [ ! -x "$keeper" ] || [ tools/clipboard_keeper.cpp -nt "$keeper" ]; then
   mkdir -p build/tools
   g++ -std=c++20 -O2 -Wall -Wextra -o "$keeper" tools/clipboard_keeper.cpp -lX11
 fi
+if ! why=$("$keeper" check 2>&1); then
+  echo "run.sh: cannot open the X display \"$DISPLAY\": ${why:-no answer}" >&2
+  exit 4
+fi
+bash scripts/build.sh capture clipboard_export >/dev/null
 
 wine64=/usr/lib/wine/wine64
 [ -x "$wine64" ] || wine64=$(command -v wine64 || command -v wine)
-before=$("$keeper" owner)
+work=$(mktemp -d "${TMPDIR:-/tmp}/capture-run.XXXXXX")
+picture="$work/copied.bmp"
+capture_pid=""
+export_pid=""
+
+# Ends what this script started, and only that: the capture (Wine ends a
+# process on SIGTERM, its windows and hotkey with it) and the clipboard
+# helper, which ends when its input closes. Wine's own services then end by
+# themselves once no program of this run is left.
+end_children() {
+  if [ -n "$capture_pid" ] && kill -0 "$capture_pid" 2>/dev/null; then
+    kill -TERM "$capture_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$capture_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$capture_pid" 2>/dev/null || true
+  fi
+  if [ -n "$export_pid" ]; then
+    exec {to_export}>&- || true
+    for _ in $(seq 50); do kill -0 "$export_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$export_pid" 2>/dev/null || true
+  fi
+}
+
+on_signal() {
+  trap '' INT TERM HUP
+  end_children
+  echo "run.sh: ended by SIG$1; the capture was closed" >&2
+  rm -rf "$work"
+  exit "$2"
+}
+trap 'on_signal INT 130' INT
+trap 'on_signal TERM 143' TERM
+trap 'on_signal HUP 129' HUP
+trap 'rm -rf "$work"' EXIT
+
+# The helper reads a copied picture from the Windows clipboard into a file
+# after the program's end; while it waits, Wine and its clipboard stay up.
+export_ready=0
+coproc EXPORT { exec env WINEDEBUG=-all "$wine64" build/windows/clipboard_export.exe "$picture"; }
+export_pid=$EXPORT_PID
+# Kept under names of this script's own: bash drops the coprocess's when it ends.
+exec {from_export}<&"${EXPORT[0]}" {to_export}>&"${EXPORT[1]}"
+eval "exec ${EXPORT[0]}<&- ${EXPORT[1]}>&-"
+if read -r -t 300 line <&"$from_export" && [ "${line%$'\r'}" = ready ]; then
+  export_ready=1
+else
+  echo "run.sh: Wine's clipboard helper did not start: a copied picture cannot be kept on the X clipboard" >&2
+fi
+
 code=0
-env WINEDEBUG=-all "$wine64" build/windows/capture.exe || code=$?
-# A copy is the one way the program changes the clipboard: a new owner (or a
-# new time of taking it) after a good end. The keeper takes it over before Wine's
-# processes go, and serves it until another program copies something.
-if [ "$code" -eq 0 ] && [ "$("$keeper" owner)" != "$before" ]; then
-  "$keeper" keep || echo "run.sh: the copied picture could not be kept on the clipboard" >&2
+env WINEDEBUG=-all "$wine64" build/windows/capture.exe {from_export}<&- {to_export}>&- &
+capture_pid=$!
+wait "$capture_pid" || code=$?
+capture_pid=""
+
+kept=1
+why=""
+if [ "$export_ready" -eq 1 ] && [ "$code" -eq 0 ]; then
+  echo take >&"$to_export" || true
+  exec {to_export}>&-
+  result=""
+  read -r -t 120 result <&"$from_export" || true
+  result=${result%$'\r'}
+  export_code=0
+  wait "$export_pid" || export_code=$?
+  export_pid=""
+  case "$export_code" in
+    0) why=$("$keeper" keep "$picture" 2>&1) || kept=0 ;;
+    3) ;;  # nothing copied
+    *) kept=0; why=${result:-"Wine's clipboard helper ended with $export_code"} ;;
+  esac
+else
+  end_children
+  export_pid=""
+  # Without the helper a copy cannot be told from no copy: a good end may
+  # have copied, so say that nothing is kept.
+  if [ "$export_ready" -eq 0 ] && [ "$code" -eq 0 ]; then
+    kept=0
+    why="Wine's clipboard helper did not run"
+  fi
+fi
+if [ "$code" -eq 0 ] && [ "$kept" -eq 0 ]; then
+  echo "run.sh: the copied picture is not kept on the Linux clipboard: $why" >&2
+  exit 3
 fi
 exit "$code"

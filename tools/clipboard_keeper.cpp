@@ -1,24 +1,30 @@
 // Keeps a picture on the X clipboard after the program that copied it is gone.
 //
-//   clipboard_keeper owner   prints the window that owns CLIPBOARD and when
-//                            it took it, or "none"
-//   clipboard_keeper keep    reads CLIPBOARD as image/bmp, then a process in
-//                            the background owns CLIPBOARD and offers the
-//                            picture as image/png and image/bmp until another
-//                            program takes the clipboard; exits 0 once that
-//                            process owns it, 2 when there is no bitmap
+//   clipboard_keeper check       exits 0 when the X display opens and answers
+//   clipboard_keeper keep FILE   reads FILE (a BMP), then a process in the
+//                                background owns CLIPBOARD and offers the
+//                                picture as image/png and image/bmp until
+//                                another program takes the clipboard; exits 0
+//                                once that process owns it
 //
 // Under Wine the clipboard belongs to Wine's own processes, which end a moment
-// after the last Windows program; the picture would go with them.
+// after the last Windows program; the picture would go with them. Every wait
+// on the X server has a deadline: when it passes, or on any other failure, the
+// keeper prints one line of why on stderr and exits 1.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +33,37 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+constexpr unsigned kDisplayDeadlineSeconds = 5;
+constexpr int kTakeOverDeadlineMs = 10000;
+
+const char* deadline_message = "";
+
+void DeadlinePassed(int) {
+  const ssize_t ignored = write(2, deadline_message, std::strlen(deadline_message));
+  (void)ignored;
+  _exit(1);
+}
+
+// Ends the process with `message` unless disarmed (alarm(0)) within `seconds`.
+void ArmDeadline(unsigned seconds, const char* message) {
+  deadline_message = message;
+  signal(SIGALRM, DeadlinePassed);
+  alarm(seconds);
+}
+
+int Fail(const char* why) {
+  std::fprintf(stderr, "%s\n", why);
+  return 1;
+}
+
+Display* OpenDisplay() {
+  ArmDeadline(kDisplayDeadlineSeconds, "the X display did not answer within 5 s\n");
+  Display* d = XOpenDisplay(nullptr);
+  if (d) XSync(d, False);
+  alarm(0);
+  return d;
+}
 
 struct Atoms {
   Atom clipboard, targets, timestamp, incr, png, bmp, property;
@@ -49,43 +86,6 @@ Window HiddenWindow(Display* d) {
 void WaitFor(Display* d, Window w, int type, XEvent& e) {
   do XNextEvent(d, &e);
   while (e.type != type || e.xany.window != w);
-}
-
-// The property's whole value, deleted once read.
-std::optional<Bytes> TakeProperty(Display* d, Window w, Atom property, Atom* type) {
-  Atom actual;
-  int format;
-  unsigned long count, left;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, property, 0, 0x7fffffff, True, AnyPropertyType, &actual, &format,
-                         &count, &left, &data) != Success)
-    return std::nullopt;
-  *type = actual;
-  const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
-  Bytes bytes(data, data + count * unit);
-  if (data) XFree(data);
-  return bytes;
-}
-
-std::optional<Bytes> ReadClipboardBmp(Display* d, const Atoms& a) {
-  const Window w = HiddenWindow(d);
-  XConvertSelection(d, a.clipboard, a.bmp, a.property, w, CurrentTime);
-  XEvent e;
-  WaitFor(d, w, SelectionNotify, e);
-  if (e.xselection.property == None) return std::nullopt;
-  Atom type;
-  auto bytes = TakeProperty(d, w, a.property, &type);
-  if (!bytes || type != a.incr) return bytes;
-  // Sent in pieces: each piece comes as a new value, the end as an empty one.
-  Bytes whole;
-  for (;;) {
-    do WaitFor(d, w, PropertyNotify, e);
-    while (e.xproperty.atom != a.property || e.xproperty.state != PropertyNewValue);
-    auto piece = TakeProperty(d, w, a.property, &type);
-    if (!piece) return std::nullopt;
-    if (piece->empty()) return whole;
-    whole.insert(whole.end(), piece->begin(), piece->end());
-  }
 }
 
 std::uint32_t Le32(const Bytes& b, std::size_t at) {
@@ -119,6 +119,7 @@ void Chunk(Bytes& out, const char* kind, const Bytes& body) {
 
 // A 24- or 32-bit uncompressed BMP (with its file header) as an RGB PNG. The
 // picture data goes in stored deflate blocks: exact, and no library needed.
+// Built in place, since a whole 8K screen is a hundred megabytes.
 std::optional<Bytes> PngOfBmp(const Bytes& bmp) {
   if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') return std::nullopt;
   const std::uint32_t offset = Le32(bmp, 10);
@@ -128,38 +129,15 @@ std::optional<Bytes> PngOfBmp(const Bytes& bmp) {
   const std::uint32_t compression = Le32(bmp, 30);
   if (width <= 0 || height == 0 || (bits != 24 && bits != 32) || (compression != 0 && compression != 3))
     return std::nullopt;
-  const std::size_t rows = static_cast<std::size_t>(height < 0 ? -height : height);
+  const std::size_t rows = static_cast<std::size_t>(height < 0 ? -std::int64_t{height} : height);
   const std::size_t pixel = bits / 8, stride = (width * pixel + 3) & ~std::size_t{3};
-  if (offset + stride * rows > bmp.size()) return std::nullopt;
+  if (offset > bmp.size() || stride * rows > bmp.size() - offset) return std::nullopt;
 
-  Bytes raw;
-  raw.reserve(rows * (1 + width * 3));
-  for (std::size_t y = 0; y < rows; ++y) {
-    const std::size_t src = height < 0 ? y : rows - 1 - y;
-    const unsigned char* line = bmp.data() + offset + src * stride;
-    raw.push_back(0);
-    for (std::int32_t x = 0; x < width; ++x) {
-      const unsigned char* p = line + x * pixel;
-      raw.insert(raw.end(), {p[2], p[1], p[0]});
-    }
-  }
-  Bytes z{0x78, 0x01};
-  std::uint32_t s1 = 1, s2 = 0;
-  for (std::size_t at = 0; at < raw.size() || at == 0;) {
-    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
-    const bool last = at + n == raw.size();
-    z.insert(z.end(), {static_cast<unsigned char>(last), static_cast<unsigned char>(n),
-                       static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(~n),
-                       static_cast<unsigned char>(~n >> 8)});
-    z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-    for (std::size_t i = at; i < at + n; ++i) {
-      s1 = (s1 + raw[i]) % 65521;
-      s2 = (s2 + s1) % 65521;
-    }
-    at += n;
-    if (last) break;
-  }
-  Be32(z, s2 << 16 | s1);
+  const std::size_t line = 1 + static_cast<std::size_t>(width) * 3;
+  const std::size_t raw = rows * line;
+  constexpr std::size_t kBlock = 65535;
+  const std::size_t blocks = (raw + kBlock - 1) / kBlock;
+  const std::size_t idat = 2 + raw + blocks * 5 + 4;
 
   Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   Bytes header;
@@ -167,7 +145,41 @@ std::optional<Bytes> PngOfBmp(const Bytes& bmp) {
   Be32(header, static_cast<std::uint32_t>(rows));
   header.insert(header.end(), {8, 2, 0, 0, 0});
   Chunk(png, "IHDR", header);
-  Chunk(png, "IDAT", z);
+  png.reserve(png.size() + 12 + idat + 12);
+  Be32(png, static_cast<std::uint32_t>(idat));
+  const std::size_t chunk_start = png.size();
+  png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});
+
+  std::uint32_t s1 = 1, s2 = 0;
+  std::size_t in_block = 0, left = raw;
+  auto put = [&](unsigned char byte) {
+    if (in_block == 0) {
+      const std::size_t n = std::min(kBlock, left);
+      png.insert(png.end(), {static_cast<unsigned char>(n == left), static_cast<unsigned char>(n),
+                             static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(~n),
+                             static_cast<unsigned char>(~n >> 8)});
+      in_block = n;
+    }
+    png.push_back(byte);
+    --in_block;
+    --left;
+    s1 += byte;
+    if (s1 >= 65521) s1 -= 65521;
+    s2 += s1;
+    if (s2 >= 65521) s2 -= 65521;
+  };
+  for (std::size_t y = 0; y < rows; ++y) {
+    const std::size_t src = height < 0 ? y : rows - 1 - y;
+    const unsigned char* p = bmp.data() + offset + src * stride;
+    put(0);
+    for (std::int32_t x = 0; x < width; ++x, p += pixel) {
+      put(p[2]);
+      put(p[1]);
+      put(p[0]);
+    }
+  }
+  Be32(png, s2 << 16 | s1);
+  Be32(png, Crc32(png.data() + chunk_start, png.size() - chunk_start));
   Chunk(png, "IEND", {});
   return png;
 }
@@ -182,6 +194,9 @@ struct Transfer {
 int Serve(const Bytes& png, const Bytes& bmp, int ready) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 1;
+  XSetIOErrorHandler([](Display*) -> int { _exit(1); });
+  // A requestor that goes away mid-transfer must not end the keeper.
+  XSetErrorHandler([](Display*, XErrorEvent*) -> int { return 0; });
   const Atoms a(d);
   const Window w = HiddenWindow(d);
   // The ownership's time: a real server time, as the selection rules ask.
@@ -255,23 +270,27 @@ int Serve(const Bytes& png, const Bytes& bmp, int ready) {
   }
 }
 
-int Keep() {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    std::fprintf(stderr, "clipboard_keeper: no X display\n");
-    return 1;
-  }
-  const Atoms a(d);
-  const auto bmp = ReadClipboardBmp(d, a);
-  XCloseDisplay(d);
-  if (!bmp) return 2;
+std::optional<Bytes> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+int Keep(const char* path) {
+  const auto bmp = ReadFile(path);
+  if (!bmp) return Fail("the picture file cannot be read");
   const auto png = PngOfBmp(*bmp);
-  if (!png) return 2;
+  if (!png) return Fail("the picture file is not a 24- or 32-bit BMP");
+  Display* d = OpenDisplay();
+  if (!d) return Fail("the X display cannot be opened");
+  XCloseDisplay(d);
 
   int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return 1;
+  if (pipe(pipe_ends) != 0) return Fail("no pipe");
   const pid_t child = fork();
-  if (child < 0) return 1;
+  if (child < 0) return Fail("no process for the keeper");
   if (child == 0) {
     close(pipe_ends[0]);
     setsid();
@@ -285,36 +304,18 @@ int Keep() {
     _exit(Serve(*png, *bmp, pipe_ends[1]));
   }
   close(pipe_ends[1]);
+  pollfd ready{pipe_ends[0], POLLIN, 0};
   char byte;
-  const bool owned = read(pipe_ends[0], &byte, 1) == 1;
-  return owned ? 0 : 1;
+  if (poll(&ready, 1, kTakeOverDeadlineMs) == 1 && read(pipe_ends[0], &byte, 1) == 1) return 0;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return Fail(ready.revents ? "the X server refused the keeper the clipboard"
+                            : "the X server did not hand the keeper the clipboard within 10 s");
 }
 
-// The owner's window and the time it took the clipboard: a program that
-// copies twice with the same window still shows a new time.
-int Owner() {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    std::printf("none\n");
-    return 0;
-  }
-  const Atoms a(d);
-  const Window owner = XGetSelectionOwner(d, a.clipboard);
-  if (owner == None) {
-    std::printf("none\n");
-  } else {
-    const Window w = HiddenWindow(d);
-    XConvertSelection(d, a.clipboard, a.timestamp, a.property, w, CurrentTime);
-    XEvent e;
-    WaitFor(d, w, SelectionNotify, e);
-    Atom type;
-    std::optional<Bytes> time;
-    if (e.xselection.property != None) time = TakeProperty(d, w, a.property, &type);
-    if (time && time->size() >= sizeof(long))
-      std::printf("0x%lx %lu\n", owner, *reinterpret_cast<const unsigned long*>(time->data()));
-    else
-      std::printf("0x%lx\n", owner);
-  }
+int Check() {
+  Display* d = OpenDisplay();
+  if (!d) return Fail("no X server answers there");
   XCloseDisplay(d);
   return 0;
 }
@@ -322,9 +323,9 @@ int Owner() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc == 2 ? argv[1] : "";
-  if (mode == "owner") return Owner();
-  if (mode == "keep") return Keep();
-  std::fprintf(stderr, "usage: clipboard_keeper owner | keep\n");
+  const std::string mode = argc >= 2 ? argv[1] : "";
+  if (mode == "check" && argc == 2) return Check();
+  if (mode == "keep" && argc == 3) return Keep(argv[2]);
+  std::fprintf(stderr, "usage: clipboard_keeper check | keep FILE.bmp\n");
   return 2;
 }

@@ -7,11 +7,15 @@ with the outline and the action bar are.
   /usr/bin/python3 tools/demo_capture.py [--work DIR] [--exe capture.exe]
 
 Exit code 0 when the program saved a picture of the dragged size and ended
-with 0. Uses the end-to-end bed (tests/e2e/bed.py) and its X tool, xbed.
+with 0; 128 + the signal's number when SIGINT, SIGTERM or SIGHUP ended it, after
+ending everything it started (the program, Wine's server and services of its
+private prefix, the window manager, the virtual screen). Uses the end-to-end bed
+(tests/e2e/bed.py) and its X tool, xbed.
 """
 
 import argparse
 import os
+import signal
 import sys
 import time
 from pathlib import Path
@@ -87,7 +91,21 @@ def demonstrate(work, exe, drag=DRAG):
         return code, (saved[0] if saved else None), overlay
 
 
+def end_on_signals():
+    """SIGINT, SIGTERM and SIGHUP unwind the bed, which ends what it started;
+    a second signal cannot cut that short."""
+    def end(number, _frame):
+        for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(s, signal.SIG_IGN)
+        print(f"demonstration ended by {signal.Signals(number).name}; "
+              "closing the capture and its virtual screen", file=sys.stderr, flush=True)
+        raise SystemExit(128 + number)
+    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(s, end)
+
+
 def main():
+    end_on_signals()
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--work", default=str(ROOT / "build" / "demo"))
     parser.add_argument("--exe", default=str(ROOT / "build" / "windows" / "capture.exe"))

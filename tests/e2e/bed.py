@@ -378,9 +378,10 @@ def prefix():
 class Bed:
     """One Xvfb screen of the given size with the run's Wine prefix on it."""
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, picture=None):
+        """`picture`: the root window's picture instead of test_picture()."""
         self.width, self.height = width, height
-        self.picture = test_picture(width, height)
+        self.picture = picture or test_picture(width, height)
         self.xvfb = None
         self.processes = []
         self._shots = 0

@@ -3,12 +3,14 @@ stays there after the program ended; the notice reports the copy; a clipboard
 that another program keeps open makes the copy fail and leaves the clipboard
 as it was."""
 
+import os
 import re
 import subprocess
 import time
 import unittest
+from pathlib import Path
 
-from bed import Picture, work_dir
+from bed import Picture, Process, prefix, work_dir
 from test_startup import ScreenCase
 
 NOTICE_SIZE = (800, 32)
@@ -120,6 +122,12 @@ class ClipboardBed(ScreenCase):
 
 class ClipboardCase(ClipboardBed):
     def test_selected_rectangle_is_copied_and_outlives_the_program(self):
+        """Through the Linux launcher, whose keeper holds the picture once Wine's
+        processes are gone (Wine's own hold of it ends a moment after them),
+        the pasted picture is the frozen screen's rectangle."""
+        from test_release import keeper_processes, png_picture, wait_until_wine_is_gone
+        bed = self.bed
+        root = Path(__file__).resolve().parents[2]
         w, h = self.SIZE
         drags = [  # press, moves (the last one ends the rectangle)
             ("down right, odd width", (100, 60), [(300, 200), (401, 217)]),
@@ -127,12 +135,37 @@ class ClipboardCase(ClipboardBed):
             ("up right, one row", (20, 500), [(200, 300), (333, 499)]),
             ("to the far corner", (0, 0), [(700, 400), (w - 1, h - 1)]),
         ]
+        self.addCleanup(lambda: [os.kill(pid, 9) for pid in keeper_processes(bed.display)])
         for what, start, moves in drags:
             with self.subTest(what):
-                self.bed.reset()
-                picture = self.copied_selection(start, moves)
+                bed.reset()
+                prefix().stop_server(bed.env)  # Wine's processes end as after a user's run
+                launcher = Process(["bash", "scripts/run.sh"], bed.env, "run.sh", cwd=root)
+                bed.processes.append(launcher)
+                window = self.launcher_window(launcher)
+                bed.set_root(bed.picture.inverted())
+                self.drag(start, moves)
+                self.copy(window)
+                self.assertEqual(bed.wait_exit(launcher, 120), 0, launcher.err_path.read_text())
+                wait_until_wine_is_gone()
+                pasted = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "image/png"],
+                                        env=bed.env_x(), capture_output=True, timeout=60).stdout
+                self.assertTrue(pasted, "nothing to paste as image/png once Wine is gone")
                 x, y, cw, ch = expected_rectangle(start, moves[-1])
-                self.assert_picture(self.bed.picture.crop(x, y, cw, ch), picture, what)
+                self.assert_picture(bed.picture.crop(x, y, cw, ch), png_picture(pasted), what)
+
+    def launcher_window(self, launcher):
+        """The capture window that run.sh's program shows (it covers the screen)."""
+        full = (0, 0, self.bed.width, self.bed.height)
+        deadline = time.monotonic() + 240  # the launcher may build first
+        while True:
+            shown = [w for w in self.bed.windows() if w.viewable and not w.input_only
+                     and w.geometry == full]
+            if shown:
+                return shown[0]
+            self.assertTrue(launcher.running(), f"run.sh ended with {launcher.popen.returncode}")
+            self.assertLess(time.monotonic(), deadline, "no capture window from run.sh")
+            time.sleep(0.2)
 
     def test_copy_and_save_of_one_selection_give_the_same_pixels(self):
         start, moves = (1200, 80), [(1100, 300), (1077, 263)]

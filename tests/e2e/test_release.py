@@ -162,6 +162,42 @@ def keeper_processes(display):
     return found
 
 
+def processes_with(env_entry):
+    """Pids of the processes whose environment holds `env_entry` (b"K=V")."""
+    found = set()
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                if env_entry in (entry / "environ").read_bytes().split(b"\0"):
+                    found.add(int(entry.name))
+            except OSError:
+                pass
+    return found - {os.getpid()}
+
+
+def wine_processes():
+    """Pids of the run's Wine processes (programs, services, the server)."""
+    found = set()
+    for pid in processes_with(f"WINEPREFIX={prefix().path}".encode()):
+        try:
+            if "wine" in os.readlink(f"/proc/{pid}/exe"):
+                found.add(pid)
+        except OSError:
+            pass
+    return found
+
+
+def wait_until_wine_is_gone(timeout=60):
+    """Waits until Wine's processes, and with them Wine's hold of the X
+    clipboard, are gone."""
+    deadline = time.monotonic() + timeout
+    while wine_processes():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"Wine's processes {sorted(wine_processes())} are still "
+                                 f"there {timeout} s after the program's end")
+        time.sleep(0.1)
+
+
 class LauncherClipboardCase(ScreenCase):
     """Drag, Ctrl+C through scripts/run.sh on the bed's screen."""
 
@@ -204,7 +240,7 @@ class LauncherClipboardCase(ScreenCase):
         bed.xdotool("key", "ctrl+c")
         self.assertEqual(bed.wait_exit(launcher, 120), 0, "run.sh's exit code after Ctrl+C")
 
-        time.sleep(5)  # Wine's processes give up the clipboard within about 2 s
+        wait_until_wine_is_gone()
         x, y, w, h = expected_rectangle(start, moves[-1])
         expected = bed.picture.crop(x, y, w, h)
         targets = (self.x_clipboard("TARGETS") or b"").decode().split()
@@ -213,7 +249,7 @@ class LauncherClipboardCase(ScreenCase):
         for got, what in ((png_picture(self.x_clipboard("image/png") or b""), "image/png"),
                           (bmp_picture(self.x_clipboard("image/bmp") or b""), "image/bmp")):
             diff = expected.differences(got)
-            self.assertIsNone(diff, f"{what} 5 s after the end: {diff}")
+            self.assertIsNone(diff, f"{what} once Wine is gone: {diff}")
 
         self.assertTrue(keeper_processes(bed.display), "no keeper holds the clipboard")
         self.copy_text("copied after the picture")
