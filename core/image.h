@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace core {
 
 // 0x00RRGGBB: in memory the bytes are blue, green, red, 0, which is exactly a
@@ -29,6 +28,11 @@ struct Rect {
   int bottom() const { return top + height; }
   bool empty() const { return width <= 0 || height <= 0; }
   friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
 };
 
 // The part of r that lies inside bounds; empty when they do not meet.

@@ -2,7 +2,6 @@
 // Where the selection aids go and what the arrow keys do to a selection: the
 // portable arithmetic behind the action bar, the size readout and the loupe.
 #include <array>
-
 #include <vector>
 
 #include "core/image.h"
@@ -11,11 +10,6 @@
 #include "core/selection_rectangle.h"
 
 namespace core {
-
-struct Size {
-  int width = 0;
-  int height = 0;
-};
 
 // The action bar's top-left corner: the release point when the bar fits there,
 // otherwise moved left and up just enough to be wholly on the screen. A screen
