@@ -16,7 +16,8 @@ if(HAVE_GTEST)
     tests/native/selection_rectangle_test.cpp
     tests/native/default_file_path_test.cpp
     tests/native/selection_aids_test.cpp
-    tests/native/window_list_test.cpp)
+    tests/native/window_list_test.cpp
+    tests/native/selection_handles_test.cpp)
   target_compile_options(core_tests PRIVATE ${SANITIZE} -g)
   target_link_libraries(core_tests PRIVATE capture_core_checked GTest::gtest_main)
   include(GoogleTest)

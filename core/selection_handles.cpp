@@ -1,0 +1,117 @@
+#include "core/selection_handles.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace core {
+namespace {
+
+// A selection as its outermost columns and rows, each part of it, so that a
+// side dragged onto or past the opposite one still leaves that one column
+// or row: the 1 x 1 floor and the flip need no special case.
+struct Span {
+  int first;
+  int last;
+};
+
+Span Columns(Rect r) { return {r.left, r.left + std::max(r.width, 1) - 1}; }
+Span Rows(Rect r) { return {r.top, r.top + std::max(r.height, 1) - 1}; }
+
+bool Reaches(int a, int b) { return std::abs(a - b) <= kGripReach; }
+bool Between(int v, Span s) { return v >= s.first && v <= s.last; }
+
+// The span after the ends that move went by `delta`, each kept within
+// 0..limit - 1, its ends in order again.
+Span DragEnd(Span s, bool movesFirst, bool movesLast, int delta, int limit) {
+  const int high = std::max(limit - 1, 0);
+  int a = std::clamp(s.first + (movesFirst ? delta : 0), 0, high);
+  int b = std::clamp(s.last + (movesLast ? delta : 0), 0, high);
+  if (a > b) std::swap(a, b);
+  return {a, b};
+}
+
+// A move of the whole span by `delta`, cut short at the screen's edges but
+// never pushing a span back that already lies past one.
+int MoveWithin(Span s, int delta, int limit) {
+  return std::clamp(delta, std::min(-s.first, 0), std::max(limit - 1 - s.last, 0));
+}
+
+Rect FromSpans(Span columns, Span rows) {
+  return {columns.first, rows.first, columns.last - columns.first + 1, rows.last - rows.first + 1};
+}
+
+}  // namespace
+
+Grip GripAt(Rect selection, PointRecord p) {
+  const Span cols = Columns(selection), rows = Rows(selection);
+  // The nearer of two alike is always the one on the pointer's side.
+  const bool leftSide = 2 * p.x <= cols.first + cols.last;
+  const bool topSide = 2 * p.y <= rows.first + rows.last;
+  const int x = leftSide ? cols.first : cols.last;
+  const int y = topSide ? rows.first : rows.last;
+  const int middleX = cols.first + (cols.last - cols.first) / 2;
+  const int middleY = rows.first + (rows.last - rows.first) / 2;
+  const Grip side = leftSide ? Grip::Left : Grip::Right;
+  const Grip end = topSide ? Grip::Top : Grip::Bottom;
+
+  if (Reaches(p.x, x) && Reaches(p.y, y)) {
+    if (topSide) return leftSide ? Grip::TopLeft : Grip::TopRight;
+    return leftSide ? Grip::BottomLeft : Grip::BottomRight;
+  }
+  if (Reaches(p.x, x) && Reaches(p.y, middleY)) return side;
+  if (Reaches(p.y, y) && Reaches(p.x, middleX)) return end;
+  if (Reaches(p.x, x) && Between(p.y, rows)) return side;
+  if (Reaches(p.y, y) && Between(p.x, cols)) return end;
+  if (Between(p.x, cols) && Between(p.y, rows)) return Grip::Inside;
+  return Grip::None;
+}
+
+Rect DragGrip(Rect atPress, Grip grip, int dx, int dy, Size screen) {
+  const Span cols = Columns(atPress), rows = Rows(atPress);
+  switch (grip) {
+    case Grip::None:
+      return atPress;
+    case Grip::Inside: {
+      const int mx = MoveWithin(cols, dx, screen.width);
+      const int my = MoveWithin(rows, dy, screen.height);
+      return FromSpans({cols.first + mx, cols.last + mx}, {rows.first + my, rows.last + my});
+    }
+    default:
+      break;
+  }
+  const bool left = grip == Grip::Left || grip == Grip::TopLeft || grip == Grip::BottomLeft;
+  const bool right = grip == Grip::Right || grip == Grip::TopRight || grip == Grip::BottomRight;
+  const bool top = grip == Grip::Top || grip == Grip::TopLeft || grip == Grip::TopRight;
+  const bool bottom = grip == Grip::Bottom || grip == Grip::BottomLeft || grip == Grip::BottomRight;
+  return FromSpans(DragEnd(cols, left, right, dx, screen.width),
+                   DragEnd(rows, top, bottom, dy, screen.height));
+}
+
+std::vector<Rect> HandleRects(Rect selection) {
+  const Span cols = Columns(selection), rows = Rows(selection);
+  const int middleX = cols.first + (cols.last - cols.first) / 2;
+  const int middleY = rows.first + (rows.last - rows.first) / 2;
+  const PointRecord points[] = {
+      {cols.first, middleY}, {cols.last, middleY}, {middleX, rows.first}, {middleX, rows.last},
+      {cols.first, rows.first}, {cols.last, rows.first}, {cols.first, rows.last},
+      {cols.last, rows.last},
+  };
+  // Squares of an even side centred between a point and the pixel before it,
+  // as the two-pixel pen of the outline is.
+  constexpr int before = kHandleSide / 2;
+  std::vector<Rect> squares;
+  for (const PointRecord& point : points) {
+    squares.push_back({point.x - before, point.y - before, kHandleSide, kHandleSide});
+  }
+  return squares;
+}
+
+std::vector<OverlayItem> HandleItems(Rect selection, Pixel fill, Pixel frame) {
+  Image square(kHandleSide, kHandleSide, frame);
+  FillPixels(square, {1, 1, kHandleSide - 2, kHandleSide - 2}, fill);
+  std::vector<OverlayItem> items;
+  for (const Rect& at : HandleRects(selection)) items.push_back({at, square});
+  return items;
+}
+
+}  // namespace core
