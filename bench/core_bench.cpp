@@ -30,6 +30,8 @@
 #include "core/overlay.h"
 #include "core/picture_bytes.h"
 #include "core/selection_aids.h"
+#include "core/selection_handles.h"
+#include "core/window_list.h"
 
 namespace {
 
@@ -284,12 +286,127 @@ void BM_DragStep(benchmark::State& state) {
   ReportAgainstFloor(state, spent.count(), FrameBytes(w, h));
 }
 
+// The overlay's change handed to the screen as the board does it: the areas
+// to repaint, and in each the parts where aids lie composed over the kept
+// image (the rest is a plain copy of it, done by the system).
+void PaintOverlayChange(const Image& kept, const std::vector<core::OverlayItem>& before,
+                        const std::vector<core::OverlayItem>& after) {
+  for (const core::Rect& area : core::RepaintAreas(before, after)) {
+    const core::PaintSplit split = core::SplitForPainting(after, area, kept.bounds());
+    for (const core::Rect& part : split.composed) {
+      benchmark::DoNotOptimize(core::Composite(kept, after, part));
+    }
+    benchmark::DoNotOptimize(split.plain.data());
+  }
+}
+
+void AddReadout(std::vector<core::OverlayItem>& items, core::Rect selection, core::Size screen) {
+  Image label = core::ReadoutLabel(selection);
+  const core::Rect at = core::PlaceReadout(selection, {label.width, label.height}, screen);
+  if (!at.empty()) items.push_back({at, std::move(label)});
+}
+
+// Cascaded top-level windows over the whole screen, each with a toolbar and a
+// panel that holds a button and a field: five nodes a window.
+core::WindowList CascadedWindows(int count, int w, int h) {
+  const int ww = w / 3, wh = h / 3;
+  core::WindowList windows;
+  for (int k = 0; k < count; ++k) {
+    const int left = (k * 37) % (w - ww), top = (k * 23) % (h - wh);
+    const int self = static_cast<int>(windows.size());
+    windows.push_back({{left, top, ww, wh}, -1});
+    windows.push_back({{left, top, ww, 40}, self});
+    windows.push_back({{left + 20, top + 60, ww / 2, wh / 2}, self});
+    windows.push_back({{left + 40, top + 80, 120, 30}, self + 2});
+    windows.push_back({{left + 40, top + 140, ww / 3, wh / 4}, self + 2});
+  }
+  return windows;
+}
+
+// One hover step before any drag: the rectangle under the new pointer among
+// 200 windows, its highlight outline, readout and the loupe, and the screen
+// areas of the old and the new aids repainted. The pointer jumps far enough
+// each step that the highlight changes on most steps.
+void BM_HoverStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const KeptImage board = BoardOverScreen(w, h);
+  const Image& kept = board.image();
+  const core::WindowList windows = CascadedWindows(200, w, h);
+  const core::Pen pen{Rgb(0, 0xFF, 0), 2};
+  const core::Size screen{w, h};
+  std::vector<core::OverlayItem> shown;
+  core::Rect highlighted;
+  long long changes = 0;
+  int step = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    const core::PointRecord p{(step * 97) % w, (step * 61) % h};
+    int stepsOut = 0;
+    const core::Rect offered = core::OfferedRectangle(windows, p, stepsOut, board.bounds());
+    changes += offered != highlighted;
+    highlighted = offered;
+    std::vector<core::OverlayItem> items = core::OutlineItems(offered, pen);
+    AddReadout(items, offered, screen);
+    items.push_back({core::PlaceLoupe(p, core::LoupeSize(), screen), core::DrawLoupe(kept, p)});
+    PaintOverlayChange(kept, shown, items);
+    shown = std::move(items);
+    ++step;
+  }
+  const std::chrono::duration<double> spent = Clock::now() - start;
+  ReportAgainstFloor(state, spent.count(), FrameBytes(w, h));
+  state.counters["nodes"] = static_cast<double>(windows.size());
+  state.counters["changed"] =
+      static_cast<double>(changes) / static_cast<double>(state.iterations());
+}
+
+// One step of a drag that adjusts a selection (move=0: its bottom-right
+// handle, move=1: inside, which moves every band): the new rectangle, its
+// outline, handles and readout, and the screen areas of the old and the new
+// aids repainted.
+void BM_HandleDragStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const core::Grip grip = state.range(2) != 0 ? core::Grip::Inside : core::Grip::BottomRight;
+  const core::Pixel handleFill = Rgb(0xFF, 0xFF, 0xFF);
+  const KeptImage board = BoardOverScreen(w, h);
+  const Image& kept = board.image();
+  const core::Pen pen{Rgb(0, 0xFF, 0), 2};
+  const core::Size screen{w, h};
+  const core::Rect atPress{w / 8, h / 8, w / 2, h / 2};
+  std::vector<core::OverlayItem> shown;
+  int shift = 0;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    const core::Rect selection = core::DragGrip(atPress, grip, shift, shift, screen);
+    std::vector<core::OverlayItem> items = core::OutlineItems(selection, pen);
+    for (core::OverlayItem& handle : core::HandleItems(selection, handleFill, pen.colour)) {
+      items.push_back(std::move(handle));
+    }
+    AddReadout(items, selection, screen);
+    PaintOverlayChange(kept, shown, items);
+    shown = std::move(items);
+    shift = (shift + 1) % (w / 4);
+  }
+  const std::chrono::duration<double> spent = Clock::now() - start;
+  ReportAgainstFloor(state, spent.count(), FrameBytes(w, h));
+}
+
 BENCHMARK(BM_MakePictureBytes)->Apply(ScreenSizes);
 BENCHMARK(BM_ClearWholeBoard)->Apply(ScreenSizes);
 BENCHMARK(BM_RubberBandStep)->Apply(StepScreenSizes);
 BENCHMARK(BM_FullScreenCutOut)->Apply(ScreenSizes);
 BENCHMARK(BM_DragStep)
     ->ArgNames({"w", "h", "aids"})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_HoverStep)
+    ->ArgNames({"w", "h"})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_HandleDragStep)
+    ->ArgNames({"w", "h", "move"})
     ->Args({3840, 2160, 0})
     ->Args({3840, 2160, 1})
     ->Unit(benchmark::kMicrosecond)

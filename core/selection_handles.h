@@ -9,7 +9,18 @@
 
 namespace core {
 
-enum class Grip { None, Inside, Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+enum class Grip {
+  None,
+  Inside,
+  Left,
+  Right,
+  Top,
+  Bottom,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight,
+};
 
 // How far from a handle's point, or from an edge's line, the pointer grips it
 // (in both directions at once for a handle).

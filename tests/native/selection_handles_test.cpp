@@ -264,7 +264,8 @@ TEST(HandleRects, SquaresOnTheOutlineThatTheirGripCovers) {
   for (std::size_t i = 0; i < squares.size(); ++i) {
     for (int y = squares[i].top; y < squares[i].bottom(); ++y) {
       for (int x = squares[i].left; x < squares[i].right(); ++x) {
-        EXPECT_EQ(GripAt(kSelection, {x, y}), grips[i]) << "square " << i << " at " << x << ", " << y;
+        EXPECT_EQ(GripAt(kSelection, {x, y}), grips[i])
+            << "square " << i << " at " << x << ", " << y;
       }
     }
   }
