@@ -6,7 +6,7 @@
 namespace core {
 namespace {
 
-// A selection as its outermost columns and rows, each part of it, so that a
+// A selection as its first and last column and row, both inside it, so that a
 // side dragged onto or past the opposite one still leaves that one column
 // or row: the 1 x 1 floor and the flip need no special case.
 struct Span {
