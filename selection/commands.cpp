@@ -12,7 +12,7 @@ constexpr int kEsc = 27;
 
 void SaveToDefaultPath() {
   const std::wstring path = MakeDefaultFilePath();
-  SaveSelectionToFile(path);
+  SaveSelectionToFile(path, SaveTarget::DefaultName);
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ void SaveAsClicked() {
   通用对话框().SetInitialFolder(rt::SpecialFolder(rt::kDesktopFolder));
   if (!通用对话框().Open()) return;  // cancelled: still Selected, nothing changed
   const std::wstring path = 通用对话框().FileName();
-  SaveSelectionToFile(path);
+  SaveSelectionToFile(path, SaveTarget::ChosenName);
 }
 
 void BackClicked() {
