@@ -26,6 +26,11 @@
 //                                       holds TEXT, all of it selected and
 //                                       focused (Ctrl+C there copies it),
 //                                       print "shown", end after SECONDS
+//   wintool hold-file PATH SECONDS      open the existing file PATH for writing,
+//                                       sharing nothing, as a save writing its
+//                                       temporary file does; add a byte to it,
+//                                       print "held" (or "refused", exit 1)
+//                                       and keep it open SECONDS
 //
 // Build: x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2
 //        wintool.cpp -o wintool.exe -luser32 -lgdi32 -lshell32 -lole32
@@ -362,10 +367,24 @@ int textWindow(const std::wstring& text, int seconds) {
   return 0;
 }
 
+int holdFile(const wchar_t* path, int seconds) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD written = 0;
+  if (file == INVALID_HANDLE_VALUE || SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER ||
+      !WriteFile(file, "+", 1, &written, nullptr) || written != 1) {
+    say(L"refused");
+    return 1;
+  }
+  say(L"held");
+  Sleep(static_cast<DWORD>(seconds) * 1000);
+  CloseHandle(file);
+  return 0;
+}
+
 int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
-      L"set-clipboard-text TEXT | text-window TEXT SECONDS");
+      L"set-clipboard-text TEXT | text-window TEXT SECONDS | hold-file PATH SECONDS");
   return 64;
 }
 
@@ -385,5 +404,6 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"hold-clipboard" && argc == 3) return holdClipboard(number(argv[2]));
   if (cmd == L"set-clipboard-text" && argc == 3) return setClipboardText(argv[2]);
   if (cmd == L"text-window" && argc == 4) return textWindow(argv[2], number(argv[3]));
+  if (cmd == L"hold-file" && argc == 4) return holdFile(argv[2], number(argv[3]));
   return usage();
 }
