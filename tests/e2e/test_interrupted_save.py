@@ -260,6 +260,9 @@ class InterruptedSave3840x2160(test_save.SaveCase):
         self.addCleanup(shutil.rmtree, elsewhere, True)
         self.addCleanup(self.clean_desktop)  # its links first, while they lead somewhere
         names = [self.leftover_of_a_killed_save() for _ in range(7)]
+        # Each of those saves began with a clean-up: the fresh leftovers stay.
+        self.assertEqual([n for n in names if not (self.desktop / n).exists()], [],
+                         "a save removed fresh leftovers of earlier ones")
         fresh, old, linked_away, linked_to_document, second_name, users, held = names
         self.bed.reset()
 
