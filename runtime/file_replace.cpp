@@ -157,7 +157,6 @@ bool IsExactlyAt(HANDLE file, const std::wstring& path) {
 struct FileIdentity {
   DWORD volume = 0, high = 0, low = 0;
   std::uint64_t size = 0;
-  bool operator==(const FileIdentity&) const = default;
   bool SameFile(const FileIdentity& o) const {
     return volume == o.volume && high == o.high && low == o.low;
   }
@@ -341,6 +340,33 @@ void RemoveIfWritten(const std::wstring& path, const FileIdentity& written) {
 
 enum class Placing { Replace, AsNew };
 
+// Gives the complete file `file` its name: `path`, replacing what is there,
+// or as a new file the first free of `path` and its numbered names, whose
+// number goes to `number`. `moved` tells whether the file left its temporary
+// name. The name given, empty when none could be.
+std::wstring GiveName(HANDLE file, const std::wstring& path, Placing placing, int& number,
+                      bool& moved) {
+  if (placing == Placing::Replace) {
+    moved = Place(file, path, false, true) == 0;
+    return moved ? path : std::wstring();
+  }
+  // Taken by giving the file the name as a second one: the system refuses a
+  // name that exists, in one step, whoever else names a file there at the
+  // same moment. A file system without second names gets the file moved
+  // there, which refuses it as well.
+  for (number = 1; number <= kMaxNumber; ++number) {
+    const std::wstring candidate = core::NumberedFilePath(path, number);
+    LONG status = Place(file, candidate, true, false);
+    if (status != 0 && status != kStatusNameCollision) {
+      status = Place(file, candidate, false, false);
+      moved = status == 0;
+    }
+    if (status == 0) return candidate;
+    if (status != kStatusNameCollision) break;
+  }
+  return {};
+}
+
 // The write shared by both placings. The path written, empty on failure.
 std::wstring Write(std::wstring_view pathText, const BytePieces& pieces, Placing placing) {
   if (pathText.empty()) return {};
@@ -380,30 +406,9 @@ std::wstring Write(std::wstring_view pathText, const BytePieces& pieces, Placing
   }
   identity->size = total;
 
-  std::wstring placedAt;
   int number = 1;
-  bool moved = false;  // from the temporary name, which is then gone
-  if (placing == Placing::Replace) {
-    moved = Place(file.get(), path, false, true) == 0;
-    if (moved) placedAt = path;
-  } else {
-    // The first free name, taken by giving the complete file that name: the
-    // system refuses a name that exists, in one step. A file system without
-    // second names gets the file moved there, which refuses it as well.
-    for (; number <= kMaxNumber && placedAt.empty(); ++number) {
-      const std::wstring candidate = core::NumberedFilePath(path, number);
-      LONG status = Place(file.get(), candidate, true, false);
-      if (status != 0 && status != kStatusNameCollision) {
-        status = Place(file.get(), candidate, false, false);
-        moved = status == 0;
-      }
-      if (status == 0) {
-        placedAt = candidate;
-        break;
-      }
-      if (status != kStatusNameCollision) break;
-    }
-  }
+  bool moved = false;
+  const std::wstring placedAt = GiveName(file.get(), path, placing, number, moved);
   if (!moved) Dispose(file.get());
   // A failed close is a failed write of a new file, whose bytes may not all
   // have reached the disk; over an earlier file they were flushed before.
