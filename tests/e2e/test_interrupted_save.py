@@ -203,7 +203,8 @@ class InterruptedSave3840x2160(test_save.SaveCase):
         self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after a save")
         saved, strays = self.assert_only_hidden_leftovers(old, desktop_windows, "the next save")
         # A kill in the instant between making the file and storing its
-        # mark, or between naming the picture and dropping the temporary
+        # hidden mark, or between clearing the mark from the complete picture
+        # and naming it, or between naming it and dropping the temporary
         # name, leaves a file the program cannot tell for its own: it stays.
         marked = [n for n in strays if stored_hidden(self.desktop / n)
                   and os.stat(self.desktop / n).st_nlink == 1]
