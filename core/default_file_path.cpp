@@ -22,4 +22,13 @@ std::wstring DefaultFilePathIn(std::wstring_view folder, const DateTime& now) {
   return path + DateTimeText(now) + L".jpg";
 }
 
+std::wstring NumberedFilePath(std::wstring_view path, int n) {
+  std::wstring numbered(path);
+  if (n < 2) return numbered;
+  const std::size_t partStart = numbered.find_last_of(L"\\/") + 1;  // npos + 1 is 0
+  const std::size_t dot = numbered.find_last_of(L'.');
+  const std::size_t at = dot != std::wstring::npos && dot > partStart ? dot : numbered.size();
+  return numbered.insert(at, L" (" + std::to_wstring(n) + L")");
+}
+
 }  // namespace core

@@ -21,4 +21,11 @@ std::wstring DateTimeText(const DateTime& t);
 // text + ".jpg". The extension is only a name: the content is always BMP.
 std::wstring DefaultFilePathIn(std::wstring_view folder, const DateTime& now);
 
+// The n-th name to try for a picture whose name may be taken: `path` itself
+// for n = 1 (or less), else " (n)" put before the extension of its last part:
+// "D:\a.jpg", 2 gives "D:\a (2).jpg". The extension runs from the last dot of
+// the last part, unless that dot begins the part; without one, " (n)" ends
+// the path.
+std::wstring NumberedFilePath(std::wstring_view path, int n);
+
 }  // namespace core

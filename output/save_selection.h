@@ -4,6 +4,11 @@
 #include "output/outcome.h"
 #include "runtime/units.h"
 
-// Writes the whole of `cutOut`'s kept image to `path` as picture bytes,
-// replacing any file there in one step: Stored with the path, or SaveFailed.
-Outcome SavePictureToFile(const rt::DrawPanel& cutOut, std::wstring_view path);
+// What a save's path is: the default name, which never replaces a file (a
+// taken one gives the first free " (2)", " (3)", ...), or a name the user
+// chose, which replaces (the save dialog asked first).
+enum class SaveTarget { DefaultName, ChosenName };
+
+// Writes the whole of `cutOut`'s kept image to `path` as picture bytes: Stored
+// with the path actually written, or SaveFailed with `path`.
+Outcome SavePictureToFile(const rt::DrawPanel& cutOut, std::wstring_view path, SaveTarget target);

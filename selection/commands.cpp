@@ -18,15 +18,15 @@ constexpr int kEsc = 27;
 
 void SaveToDefaultPath() {
   const std::wstring path = MakeDefaultFilePath();
-  SaveSelectionToFile(path);
+  SaveSelectionToFile(path, SaveTarget::DefaultName);
 }
 
 void CutOut() { CutOutSelection(画板(), Capture().Selection(), 画板_副()); }
 }  // namespace
 
-void SaveSelectionToFile(std::wstring_view path) {
+void SaveSelectionToFile(std::wstring_view path, SaveTarget target) {
   CutOut();
-  Conclude(SavePictureToFile(画板_副(), path));
+  Conclude(SavePictureToFile(画板_副(), path, target));
 }
 
 void CopySelectionToClipboard(int, int) {
@@ -58,7 +58,7 @@ void SaveAsClicked() {
   }
   if (!confirmed) return;  // cancelled: still Selected, nothing changed
   const std::wstring path = 通用对话框().FileName();
-  SaveSelectionToFile(path);
+  SaveSelectionToFile(path, SaveTarget::ChosenName);
 }
 
 void BackClicked() {

@@ -4,6 +4,8 @@
 // command layer (selection/conclude.h).
 #include <string_view>
 
+#include "output/save_selection.h"
+
 void OkClicked();
 void SaveAsClicked();
 void BackClicked();
@@ -15,7 +17,7 @@ void CaptureWindowActivated();
 void CaptureWindowDeactivated();
 
 // Cuts out the selection and writes it to `path`.
-void SaveSelectionToFile(std::wstring_view path);
+void SaveSelectionToFile(std::wstring_view path, SaveTarget target);
 // The copy hotkey's handler (feedback event of 标签1): the selection goes to
 // the clipboard as a bitmap.
 void CopySelectionToClipboard(int hotkeyId, int unused);

@@ -278,6 +278,54 @@ class Save1366x768(SaveCases, SaveCase):
                     self.bed.double_click(left + w // 3, top + h // 2)
                 self.assert_saved_by_default(proc, rectangle(points), since)
 
+    def test_a_taken_default_name_gives_the_first_free_numbered_one(self):
+        points = [(200, 150), (450, 420), (377, 289)]
+        proc, window = self.select(points)
+        self.wait_for_bar(points[-1])
+        # Every name the save may choose, taken by a user's own file.
+        now = int(time.time())
+        taken = {}
+        for second in range(now - 1, now + 31):
+            name = default_name(time.localtime(second))
+            taken[name] = f"a user's own file named {name}".encode()
+            (self.desktop / name).write_bytes(taken[name])
+        self.press_key(window, "Return")
+        self.wait_for_notice(proc, {window.id})
+        self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after a save")
+        new = sorted(set(self.desktop_names()) - set(taken))
+        self.assertEqual(len(new), 1, f"new files: {new}")
+        self.assertIn(new[0], {n[:-len(".jpg")] + " (2).jpg" for n in taken})
+        self.assert_picture_file(self.desktop / new[0], rectangle(points))
+        for name, data in taken.items():
+            self.assertEqual((self.desktop / name).read_bytes(), data, f"{name} changed")
+
+    def test_a_capture_started_during_a_saves_notice_saves_beside_it(self):
+        """The first capture is over once its notice shows: a second one may
+        start then, and the two saves leave two files, with a numbered name
+        when both fall into one second."""
+        first, second = [(100, 100), (500, 300), (420, 233)], [(700, 500), (1100, 700), (990, 611)]
+        proc_a, window_a = self.select(first)
+        self.wait_for_bar(first[-1])
+        since = time.time()
+        self.press_key(window_a, "Return")
+        self.wait_for_notice(proc_a, {window_a.id})
+        proc_b = self.bed.start_capture()
+        window_b = self.bed.wait_for_window(proc_b)
+        self.bed.drag(second)
+        self.wait_for_bar(second[-1])
+        self.press_key(window_b, "Return")
+        codes = self.bed.wait_exit(proc_a), self.bed.wait_exit(proc_b)
+        self.assertEqual(codes, (0, 0), "exit codes after the saves")
+        names = self.desktop_names()
+        self.assertEqual(len(names), 2, f"the desktop folder holds {names}")
+        plain = default_names_between(since, time.time())
+        numbered = {n[:-len(".jpg")] + " (2).jpg" for n in plain}
+        self.assertTrue(set(names) <= plain | numbered, f"{names} are not date-time names")
+        pictures = sorted(bedlib.Picture.from_bmp((self.desktop / n).read_bytes()).width
+                          for n in names)
+        self.assertEqual(pictures, sorted([rectangle(first)[2], rectangle(second)[2]]),
+                         "each selection in a file of its own")
+
     def test_outline_while_dragging_and_bar_at_the_release_point(self):
         bed = self.bed
         for name in ("top-left to bottom-right", "bottom-right to top-left"):
@@ -391,6 +439,25 @@ class Save1366x768(SaveCases, SaveCase):
         self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after replacing")
         self.assertEqual(self.desktop_names(), ["shot.bmp"])
         self.assert_picture_file(target, rectangle(points))
+
+    def test_a_name_too_long_for_the_file_system_is_never_announced_as_saved(self):
+        # 100 Chinese characters are 304 bytes in UTF-8, more than the 255
+        # that a Linux file name holds; Wine would store the file under a
+        # name cut to 85 characters.
+        points = [(150, 450), (500, 700), (433, 661)]
+        typed = "中" * 100 + ".bmp"
+        proc, window = self.select(points)
+        dialog = self.open_save_as(proc, window, points[-1])
+        self.enter_file_name(dialog, typed)
+        self.wait_for_notice(proc, {window.id, dialog.id})
+        code = self.bed.wait_exit(proc)
+        names = self.desktop_names()
+        if code == 0:
+            self.assertEqual(names, [typed], "announced as saved, but not under the typed name")
+            self.assert_picture_file(self.desktop / typed, rectangle(points))
+        else:
+            self.assertEqual(code, 1, "exit code after a failed save")
+            self.assertEqual(names, [], "a failed save left files")
 
     def test_save_as_opens_in_the_desktop_folder_on_every_use(self):
         # The dialog is told its folder on every use: neither a save made

@@ -66,5 +66,28 @@ TEST(DefaultFilePathIn, PutsExactlyOneBackslashBetweenFolderAndName) {
   }
 }
 
+TEST(NumberedFilePath, PutsTheNumberBeforeTheExtensionOfTheLastPart) {
+  const struct {
+    std::wstring path;
+    int n;
+    std::wstring numbered;
+  } cases[] = {
+      {L"C:\\D\\2024年3月5日9时7分12秒.jpg", 1, L"C:\\D\\2024年3月5日9时7分12秒.jpg"},
+      {L"C:\\D\\2024年3月5日9时7分12秒.jpg", 2, L"C:\\D\\2024年3月5日9时7分12秒 (2).jpg"},
+      {L"C:\\D\\a.jpg", 10, L"C:\\D\\a (10).jpg"},
+      {L"C:\\D\\a.b.jpg", 3, L"C:\\D\\a.b (3).jpg"},
+      // A dot in a folder's name is no extension, nor is a leading one.
+      {L"C:\\v1.2\\name", 2, L"C:\\v1.2\\name (2)"},
+      {L"C:/v1.2/name", 2, L"C:/v1.2/name (2)"},
+      {L"C:\\D\\.jpg", 2, L"C:\\D\\.jpg (2)"},
+      {L"a.jpg", 2, L"a (2).jpg"},
+      {L"\\a.jpg", 2, L"\\a (2).jpg"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Readable(NumberedFilePath(c.path, c.n)), Readable(c.numbered))
+        << Readable(c.path) << ", " << c.n;
+  }
+}
+
 }  // namespace
 }  // namespace core

@@ -35,6 +35,11 @@
 //                                       that turns from red to blue and back
 //                                       every 300 ms, print "shown", end
 //                                       after SECONDS
+//   wintool hold-file PATH SECONDS      open the existing file PATH for writing,
+//                                       sharing nothing, as a save writing its
+//                                       temporary file does; add a byte to it,
+//                                       print "held" (or "refused", exit 1)
+//                                       and keep it open SECONDS
 //
 // Build: x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2
 //        wintool.cpp -o wintool.exe -luser32 -lgdi32 -lshell32 -lole32
@@ -432,11 +437,25 @@ int topmostWindow(int x, int y, int w, int h, int seconds) {
   return 0;
 }
 
+int holdFile(const wchar_t* path, int seconds) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD written = 0;
+  if (file == INVALID_HANDLE_VALUE || SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER ||
+      !WriteFile(file, "+", 1, &written, nullptr) || written != 1) {
+    say(L"refused");
+    return 1;
+  }
+  say(L"held");
+  Sleep(static_cast<DWORD>(seconds) * 1000);
+  CloseHandle(file);
+  return 0;
+}
+
 int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
       L"set-clipboard-text TEXT | text-window TEXT SECONDS | take-mouse SECONDS | "
-      L"topmost-window X Y W H SECONDS");
+      L"topmost-window X Y W H SECONDS | hold-file PATH SECONDS");
   return 64;
 }
 
@@ -461,5 +480,6 @@ int wmain(int argc, wchar_t** argv) {
     return topmostWindow(number(argv[2]), number(argv[3]), number(argv[4]), number(argv[5]),
                          number(argv[6]));
   }
+  if (cmd == L"hold-file" && argc == 4) return holdFile(argv[2], number(argv[3]));
   return usage();
 }

@@ -1,6 +1,8 @@
-// Writing a file that replaces the target in one step, under Wine, on real
-// files: the bytes written, failures that leave everything as it was, the
-// hidden temporary file, the removal of what killed saves left, long folders.
+// Writing a file that replaces the target in one step, or as a new file beside
+// taken names, under Wine, on real files: the bytes written, failures that
+// leave everything as it was, the hidden temporary file, the removal of what
+// killed saves left and of nothing else, names the file system cuts short,
+// long folders.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,7 +10,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
+#include <set>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,9 +36,6 @@ Bytes Counting(std::size_t size) {
 }
 
 const Bytes kOld = Counting(300);
-
-// The name the program's temporary files have; what a killed save leaves.
-const std::wstring kLeftoverName = L".capture-unsaved-0123456789ABCDEF.tmp";
 
 // The form of an absolute drive path that has no length limit, for the
 // test's own file calls.
@@ -110,6 +112,103 @@ void RemoveTree(const std::wstring& folder) {
     FindClose(search);
   }
   RemoveDirectoryW(Long(folder).c_str());
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kLeftoverAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
+
+// The names of the program's temporary files in `folder`.
+std::vector<std::wstring> TemporariesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(Long(folder + L".capture-unsaved-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+// Sets when the file was made and last written to, `made` and `written`
+// minutes ago.
+void Age(const std::wstring& path, int made, int written) {
+  const HANDLE file = CreateFileW(Long(path).c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot open " << ::testing::PrintToString(path);
+  ULARGE_INTEGER now;
+  FILETIME nowTime;
+  GetSystemTimeAsFileTime(&nowTime);
+  now.LowPart = nowTime.dwLowDateTime;
+  now.HighPart = nowTime.dwHighDateTime;
+  const auto ago = [&](int minutes) {
+    ULARGE_INTEGER t;
+    t.QuadPart = now.QuadPart - std::uint64_t(minutes) * 60 * 10'000'000;
+    return FILETIME{t.LowPart, t.HighPart};
+  };
+  const FILETIME madeAt = ago(made), writtenAt = ago(written);
+  EXPECT_TRUE(SetFileTime(file, &madeAt, &writtenAt, &writtenAt));
+  CloseHandle(file);
+}
+
+// A write whose bytes come in two pieces, held up between them until
+// Finish(): while it waits, the write is provably under way.
+class PausedWrite {
+ public:
+  PausedWrite(const std::wstring& path, const Bytes& bytes, bool asNew = false) {
+    std::future<void> paused = paused_.get_future();
+    writer_ = std::thread([this, path, &bytes, asNew] {
+      int calls = 0;
+      std::future<void> resumed = resume_.get_future();
+      const rt::BytePieces pieces = [&]() -> std::span<const std::uint8_t> {
+        const std::size_t half = bytes.size() / 2;
+        switch (calls++) {
+          case 0:
+            return std::span(bytes).first(half);
+          case 1:
+            paused_.set_value();
+            resumed.wait();
+            return std::span(bytes).subspan(half);
+          default:
+            return {};
+        }
+      };
+      result_ = asNew ? rt::WriteFileAsNew(path, pieces)
+                      : (rt::WriteFileReplacing(path, pieces) ? path : L"");
+    });
+    paused.wait();
+  }
+  ~PausedWrite() { Finish(); }
+
+  // Lets the write go on; the path it wrote, empty when it failed.
+  std::wstring Finish() {
+    if (writer_.joinable()) {
+      resume_.set_value();
+      writer_.join();
+    }
+    return result_;
+  }
+
+ private:
+  std::promise<void> paused_, resume_;
+  std::wstring result_;
+  std::thread writer_;
+};
+
+// Names the program gives its temporary files, taken from writes into
+// `folder` while they were under way; free again afterwards.
+std::vector<std::wstring> TemporaryNames(const std::wstring& folder, int count) {
+  std::vector<std::wstring> names;
+  for (int i = 0; i < count; ++i) {
+    const std::wstring path = folder + L"harvest.bmp";
+    PausedWrite write(path, kNew);
+    const std::vector<std::wstring> seen = TemporariesIn(folder);
+    EXPECT_EQ(seen.size(), 1u);
+    if (!seen.empty()) names.push_back(seen[0]);
+    EXPECT_EQ(write.Finish(), path);
+    DeleteFileW(Long(path).c_str());
+  }
+  return names;
 }
 
 class FileReplaceTest : public ::testing::Test {
@@ -218,96 +317,106 @@ TEST_F(FileReplaceTest, AFileAnotherProgramHoldsOpenIsLeftAsItWas) {
 }
 
 TEST_F(FileReplaceTest, TheBytesGoToAHiddenFileOfTheProgramsOwnNameInTheTargetsFolder) {
-  // Large enough that the write lasts while another thread looks.
-  const Bytes big = Counting(64u << 20);
-  const std::wstring path = folder_ + L"big.bmp";
-  std::atomic<bool> done = false;
-  std::thread writer([&] {
-    EXPECT_TRUE(rt::WriteFileReplacing(path, big));
-    done = true;
-  });
-  std::wstring seen;
-  DWORD listed = 0, stored = 0;
-  while (!done && seen.empty()) {
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(Long(folder_ + L"*.tmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) continue;
-    FindClose(search);
+  const Bytes big = Counting(1u << 20);
+  for (const bool asNew : {false, true}) {
+    SCOPED_TRACE(asNew ? "as a new file" : "replacing");
+    RemoveTree(folder_);
+    ASSERT_TRUE(CreateDirectoryW(Long(folder_).c_str(), nullptr));
+    const std::wstring path = folder_ + L"big.bmp";
+    PausedWrite write(path, big, asNew);
+    const std::vector<std::wstring> seen = TemporariesIn(folder_);
+    ASSERT_EQ(seen.size(), 1u) << "no temporary file, or more than one, while the write waits";
+    const std::wstring& name = seen[0];
+    EXPECT_EQ(name.size(), std::wstring(L".capture-unsaved-0123456789ABCDEF.tmp").size())
+        << "the name is " << ::testing::PrintToString(name);
+    EXPECT_TRUE(name.starts_with(L".capture-unsaved-") && name.ends_with(L".tmp"));
+    EXPECT_TRUE(Attributes(folder_ + name) & FILE_ATTRIBUTE_HIDDEN);
     // Asked through a handle, Wine tells the stored attributes, not the ones
     // it adds for a name that starts with a dot. Reading attributes shares
     // with any open.
-    const HANDLE file = CreateFileW(Long(folder_ + found.cFileName).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE file = CreateFileW(Long(folder_ + name).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION info;
-    if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
-      seen = found.cFileName;
-      listed = found.dwFileAttributes;
-      stored = info.dwFileAttributes;
-    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_TRUE(file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info));
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    EXPECT_TRUE(info.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) << std::hex << info.dwFileAttributes;
+    EXPECT_FALSE(Exists(path)) << "the target's name is there before the bytes are complete";
+    EXPECT_EQ(write.Finish(), path);
+    EXPECT_EQ(TreeOf(folder_), (Tree{{L"big.bmp", big}})) << "the temporary file was left";
   }
-  writer.join();
-  ASSERT_FALSE(seen.empty()) << "no temporary file was seen in the target's folder";
-  EXPECT_EQ(seen.size(), kLeftoverName.size()) << "the name is " << ::testing::PrintToString(seen);
-  EXPECT_EQ(seen.substr(0, 17), L".capture-unsaved-");
-  EXPECT_TRUE(listed & FILE_ATTRIBUTE_HIDDEN) << std::hex << listed;
-  EXPECT_TRUE(stored & FILE_ATTRIBUTE_HIDDEN) << std::hex << stored;
-  EXPECT_EQ(Read(path), big);
-  EXPECT_EQ(TreeOf(folder_).size(), 1u) << "the temporary file was left";
 }
 
-TEST_F(FileReplaceTest, TheNextWriteRemovesOnlyHiddenUnheldLeftoversOfItsOwnName) {
-  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+TEST_F(FileReplaceTest, TheNextWriteRemovesOnlyOldUnheldPlainLeftoversOfItsOwn) {
+  const std::vector<std::wstring> names = TemporaryNames(folder_, 9);
+  ASSERT_EQ(names.size(), 9u);
+  std::wstring wrongCheck = names[0];
+  wrongCheck[wrongCheck.size() - 5] = wrongCheck[wrongCheck.size() - 5] == L'0' ? L'1' : L'0';
   const struct {
     const char* what;
     std::wstring name;  // in the test folder
-    std::optional<std::pair<DWORD, DWORD>> heldWith;  // access and share mode
     bool removed;
-    DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY;
+    DWORD attributes = kLeftoverAttributes;
+    int made = 60, written = 60;  // minutes ago
+    std::optional<std::pair<DWORD, DWORD>> heldWith = std::nullopt;  // access and share mode
+    const wchar_t* secondName = nullptr;
   } kCases[] = {
-      {"a leftover", kLeftoverName, std::nullopt, true},
-      {"another leftover", L".capture-unsaved-00000000FFFFFFFF.tmp", std::nullopt, true},
-      // A save killed as it created the file, before its attributes were
-      // stored: removed where the system reports it hidden by its name alone.
-      {"a leftover without stored attributes", L".capture-unsaved-2222222222222222.tmp",
-       std::nullopt, true, FILE_ATTRIBUTE_NORMAL},
-      // The way a running save holds its temporary file.
-      {"a leftover another save is writing", L".capture-unsaved-FEDCBA9876543210.tmp",
-       std::pair{GENERIC_WRITE, 0ul}, false},
-      {"a leftover another program reads and lets others delete",
-       L".capture-unsaved-1111111111111111.tmp", std::pair{GENERIC_READ, kShareAll}, false},
-      {"a leftover in another folder", L"other\\" + kLeftoverName, std::nullopt, false},
-      {"a name without the dot", L"capture-unsaved-0123456789ABCDEF.tmp", std::nullopt, false},
-      {"a longer name", L".capture-unsaved-0123456789ABCDEF.tmp.bak", std::nullopt, false},
-      {"too few digits", L".capture-unsaved-0123456789ABCDE.tmp", std::nullopt, false},
-      {"a letter that is no digit", L".capture-unsaved-0123456789ABCDEG.tmp", std::nullopt,
-       false},
-      {"another program's file", L".unsaved.tmp", std::nullopt, false},
+      {"an old leftover", names[0], true},
+      {"another old leftover", names[1], true},
+      {"a leftover made just now", names[2], false, kLeftoverAttributes, 0, 0},
+      {"an old leftover written to a minute ago", names[3], false, kLeftoverAttributes, 60, 1},
+      {"a leftover written to in the future", names[4], false, kLeftoverAttributes, 60, -60},
+      // What a user makes: Wine reports it hidden by its name alone.
+      {"an old file of a leftover's name not stored hidden", names[5], false,
+       FILE_ATTRIBUTE_NORMAL},
+      {"an old leftover another program reads and lets others delete", names[6], false,
+       kLeftoverAttributes, 60, 60, std::pair{GENERIC_READ, kShareAll}},
+      {"an old leftover with a second name", names[7], false, kLeftoverAttributes, 60, 60,
+       std::nullopt, L"second name.bmp"},
+      {"an old leftover in another folder", L"other\\" + names[8], false},
+      {"check digits that do not fit", wrongCheck, false},
+      {"a name without the dot", names[0].substr(1), false},
+      {"a longer name", names[0] + L".bak", false},
+      {"another program's file", L".unsaved.tmp", false},
   };
   ASSERT_TRUE(CreateDirectoryW(Long(folder_ + L"other").c_str(), nullptr));
   std::vector<HANDLE> holders;
-  std::map<std::wstring, bool> removed;
   for (const auto& c : kCases) {
-    Make(folder_ + c.name, kOld, c.attributes);
-    removed[c.name] = c.removed && (Attributes(folder_ + c.name) & FILE_ATTRIBUTE_HIDDEN);
+    const std::wstring path = folder_ + c.name;
+    Make(path, kOld, c.attributes);
+    if (c.secondName) {
+      ASSERT_TRUE(CreateHardLinkW(Long(folder_ + c.secondName).c_str(), Long(path).c_str(), nullptr));
+    }
+    Age(path, c.made, c.written);
     if (c.heldWith) {
-      holders.push_back(CreateFileW(Long(folder_ + c.name).c_str(), c.heldWith->first,
-                                    c.heldWith->second, nullptr, OPEN_EXISTING, 0, nullptr));
+      holders.push_back(CreateFileW(Long(path).c_str(), c.heldWith->first, c.heldWith->second,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
       ASSERT_NE(holders.back(), INVALID_HANDLE_VALUE) << c.what;
     }
   }
-  const std::wstring hiddenFolder = folder_ + L".capture-unsaved-00000000000000AA.tmp";
+  const std::wstring folderOfName = folder_ + L"folder\\";
+  ASSERT_TRUE(CreateDirectoryW(Long(folderOfName).c_str(), nullptr));
+  // A folder cannot be given a harvested name that is still in the table:
+  // one of its own, made the way the program names its files.
+  const std::wstring hiddenFolder = folderOfName + TemporaryNames(folderOfName, 1).at(0);
   ASSERT_TRUE(CreateDirectoryW(Long(hiddenFolder).c_str(), nullptr));
   SetFileAttributesW(Long(hiddenFolder).c_str(), FILE_ATTRIBUTE_HIDDEN);
+  Age(hiddenFolder, 60, 60);
+  // A save under way in the same folder, its temporary file fresh and held.
+  PausedWrite running(folder_ + L"running.bmp", kNew);
 
   ASSERT_TRUE(rt::WriteFileReplacing(folder_ + L"new.bmp", kNew));
+  EXPECT_TRUE(rt::WriteFileReplacing(folderOfName + L"new.bmp", kNew));
   for (HANDLE h : holders) CloseHandle(h);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Read(folder_ + c.name), removed[c.name] ? std::nullopt : std::optional(kOld));
+    EXPECT_EQ(Read(folder_ + c.name), c.removed ? std::nullopt : std::optional(kOld));
+    if (c.secondName) {
+      EXPECT_EQ(Read(folder_ + c.secondName), kOld);
+    }
   }
   EXPECT_TRUE(Attributes(hiddenFolder) & FILE_ATTRIBUTE_DIRECTORY) << "a folder was removed";
+  EXPECT_EQ(running.Finish(), folder_ + L"running.bmp") << "the running save lost its file";
+  EXPECT_EQ(Read(folder_ + L"running.bmp"), kNew);
   EXPECT_EQ(Read(folder_ + L"new.bmp"), kNew);
 }
 
@@ -361,8 +470,9 @@ void RepeatShowingDotFiles() {
 }
 
 TEST_F(FileReplaceTest, AVisibleFileOfTheProgramsOwnNameIsLeftAlone) {
-  const std::wstring visible = folder_ + kLeftoverName;
+  const std::wstring visible = folder_ + TemporaryNames(folder_, 1).at(0);
   Make(visible, kOld);
+  Age(visible, 60, 60);
   if (Attributes(visible) & FILE_ATTRIBUTE_HIDDEN) {
     ASSERT_FALSE(GetEnvironmentVariableW(kRepeatVariable, nullptr, 0))
         << "names that start with a dot are still reported hidden";
@@ -383,10 +493,12 @@ TEST_F(FileReplaceTest, WritesInAFolderOf250Characters) {
   folder += std::wstring(250 - folder.size(), L'e');
   ASSERT_TRUE(CreateDirectoryW(Long(folder).c_str(), nullptr));
   folder += L"\\";
-  Make(folder + kLeftoverName, kOld, FILE_ATTRIBUTE_HIDDEN);
+  const std::wstring leftover = folder + TemporaryNames(folder, 1).at(0);
+  Make(leftover, kOld, kLeftoverAttributes);
+  Age(leftover, 60, 60);
   ASSERT_TRUE(rt::WriteFileReplacing(folder + L"picture.bmp", kNew));
   EXPECT_EQ(Read(folder + L"picture.bmp"), kNew);
-  EXPECT_FALSE(Exists(folder + kLeftoverName)) << "the leftover in the long folder stayed";
+  EXPECT_FALSE(Exists(leftover)) << "the leftover in the long folder stayed";
 }
 
 TEST_F(FileReplaceTest, TakesEveryFormOfAPath) {
@@ -412,6 +524,101 @@ TEST_F(FileReplaceTest, TakesEveryFormOfAPath) {
     EXPECT_EQ(Read(folder_ + c.written), kNew);
   }
   SetCurrentDirectoryW(current.c_str());
+}
+
+TEST_F(FileReplaceTest, AsANewFileTakesTheFirstFreeNumberedNameAndReplacesNothing) {
+  const struct {
+    const char* what;
+    std::vector<std::wstring> taken;  // files, or folders when ending in a backslash
+    std::wstring written;
+  } kCases[] = {
+      {"a free name", {}, L"a.jpg"},
+      {"a taken name", {L"a.jpg"}, L"a (2).jpg"},
+      {"taken up to (3)", {L"a.jpg", L"a (2).jpg", L"a (3).jpg"}, L"a (4).jpg"},
+      {"a gap", {L"a.jpg", L"a (3).jpg"}, L"a (2).jpg"},
+      {"taken by a folder and a read-only file", {L"a.jpg\\", L"a (2).jpg!"}, L"a (3).jpg"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(folder_);
+    ASSERT_TRUE(CreateDirectoryW(Long(folder_).c_str(), nullptr));
+    for (std::wstring name : c.taken) {
+      if (name.ends_with(L"\\")) {
+        ASSERT_TRUE(CreateDirectoryW(Long(folder_ + name).c_str(), nullptr));
+      } else if (name.ends_with(L"!")) {
+        name.pop_back();
+        Make(folder_ + name, kOld, FILE_ATTRIBUTE_READONLY);
+      } else {
+        Make(folder_ + name, kOld);
+      }
+    }
+    const Tree before = TreeOf(folder_);
+    EXPECT_EQ(rt::WriteFileAsNew(folder_ + L"a.jpg", [given = false]() mutable {
+      return std::exchange(given, true) ? std::span<const std::uint8_t>{} : std::span(kNew);
+    }), folder_ + c.written);
+    Tree after = before;
+    after[c.written] = kNew;
+    EXPECT_EQ(TreeOf(folder_), after);
+  }
+}
+
+// Writers that all reach the moment of naming their file at once never share
+// a name: each picture is whole under a name of its own.
+TEST_F(FileReplaceTest, WritersAtOnceAsNewFilesGetANameEach) {
+  constexpr int kWriters = 6;
+  std::vector<Bytes> pictures;
+  for (int i = 0; i < kWriters; ++i) pictures.push_back(Counting(1000 + i));
+  std::vector<std::unique_ptr<PausedWrite>> writes;
+  for (const Bytes& picture : pictures) {
+    writes.push_back(std::make_unique<PausedWrite>(folder_ + L"shot.jpg", picture, true));
+  }
+  std::vector<std::future<std::wstring>> results;
+  for (auto& write : writes) {
+    results.push_back(std::async(std::launch::async, [&write] { return write->Finish(); }));
+  }
+  std::set<std::wstring> names;
+  Tree expected;
+  for (int i = 0; i < kWriters; ++i) {
+    const std::wstring path = results[i].get();
+    ASSERT_TRUE(path.starts_with(folder_)) << ::testing::PrintToString(path);
+    names.insert(path);
+    expected[path.substr(folder_.size())] = pictures[i];
+  }
+  EXPECT_EQ(names.size(), std::size_t{kWriters});
+  EXPECT_EQ(TreeOf(folder_), expected);
+  EXPECT_TRUE(expected.contains(L"shot.jpg") && expected.contains(L"shot (6).jpg"));
+}
+
+// Wine cuts a name of more than 255 bytes in UTF-8 to 255 as it names a
+// file, without a word; Windows holds 255 characters of any kind. A file is
+// at exactly the name given, or the write fails and leaves the folder as it
+// was, an earlier file under the shortened name included.
+TEST_F(FileReplaceTest, ANameTheFileSystemCutsShortIsNeverReportedAsWritten) {
+  const std::wstring name = std::wstring(100, L'中') + L".bmp";  // 304 bytes in UTF-8
+  const std::wstring shortened = std::wstring(85, L'中');           // 255 bytes
+  for (const bool asNew : {false, true}) {
+    for (const bool earlier : {false, true}) {
+      SCOPED_TRACE(std::string(asNew ? "as a new file" : "replacing") +
+                   (earlier ? ", over a file of the shortened name" : ""));
+      RemoveTree(folder_);
+      ASSERT_TRUE(CreateDirectoryW(Long(folder_).c_str(), nullptr));
+      if (earlier) Make(folder_ + shortened, kOld);
+      const Tree before = TreeOf(folder_);
+      const std::wstring written =
+          asNew ? rt::WriteFileAsNew(folder_ + name, [given = false]() mutable {
+            return std::exchange(given, true) ? std::span<const std::uint8_t>{} : std::span(kNew);
+          })
+                : (rt::WriteFileReplacing(folder_ + name, kNew) ? folder_ + name : L"");
+      if (written.empty()) {
+        EXPECT_EQ(TreeOf(folder_), before);
+      } else {
+        EXPECT_EQ(written, folder_ + name);
+        Tree after = before;
+        after[name] = kNew;
+        EXPECT_EQ(TreeOf(folder_), after);
+      }
+    }
+  }
 }
 
 }  // namespace
