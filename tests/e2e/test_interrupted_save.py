@@ -261,6 +261,17 @@ class InterruptedSave3840x2160(test_save.SaveCase):
         self.addCleanup(shutil.rmtree, elsewhere, True)
         self.addCleanup(self.clean_desktop)  # its links first, while they lead somewhere
         names = [self.leftover_of_a_killed_save() for _ in range(7)]
+        # The one to be removed must carry the program's mark: a kill at the
+        # instant before the mark is stored leaves a file nobody can tell for
+        # the program's own (a case of its own, above).
+        for _ in range(6):
+            if any(stored_hidden(self.desktop / n) for n in names):
+                break
+            names.append(self.leftover_of_a_killed_save())
+        marked = next(n for n in names if stored_hidden(self.desktop / n))
+        names.remove(marked)
+        names.insert(1, marked)
+        names = names[:7]
         # Each of those saves began with a clean-up: the fresh leftovers stay.
         self.assertEqual([n for n in names if not (self.desktop / n).exists()], [],
                          "a save removed fresh leftovers of earlier ones")
