@@ -33,7 +33,8 @@ add_library(capture_runtime STATIC
   runtime/template_check.cpp
   runtime/trans_label.cpp
   runtime/units.cpp
-  runtime/window.cpp)
+  runtime/window.cpp
+  runtime/window_walk.cpp)
 # The screen's picture is taken first: the libraries that only later steps use
 # (the save dialog, the desktop folder, OLE and the clipboard picture) are
 # loaded on the first call into them, not before the program's first line.
@@ -145,6 +146,7 @@ if(HAVE_GTEST)
     tests/wine/file_replace_test.cpp
     tests/wine/save_dialog_test.cpp
     tests/wine/trans_label_test.cpp
+    tests/wine/window_walk_test.cpp
     tests/wine/runtime_environment.cpp
     ${ARTWORK_RC})
   target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)
