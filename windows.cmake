@@ -120,6 +120,11 @@ add_executable(file_bench bench/file_bench.cpp)
 target_link_libraries(file_bench PRIVATE capture_runtime)
 unicode_entry(file_bench)
 
+# The walk over the windows on the screen, with wintool's windows on it.
+add_executable(window_walk_bench bench/window_walk_bench.cpp)
+target_link_libraries(window_walk_bench PRIVATE capture_runtime)
+unicode_entry(window_walk_bench)
+
 if(CAPTURE_TESTS)
   # The same program without its artwork: the capture window cannot be built,
   # which shows the runtime's failure report. Never shipped.
