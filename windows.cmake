@@ -33,7 +33,8 @@ add_library(capture_runtime STATIC
   runtime/template_check.cpp
   runtime/trans_label.cpp
   runtime/units.cpp
-  runtime/window.cpp)
+  runtime/window.cpp
+  runtime/window_walk.cpp)
 # The screen's picture is taken first: the libraries that only later steps use
 # (the save dialog, the desktop folder, OLE and the clipboard picture) are
 # loaded on the first call into them, not before the program's first line.
@@ -119,6 +120,11 @@ add_executable(file_bench bench/file_bench.cpp)
 target_link_libraries(file_bench PRIVATE capture_runtime)
 unicode_entry(file_bench)
 
+# The walk over the windows on the screen, with wintool's windows on it.
+add_executable(window_walk_bench bench/window_walk_bench.cpp)
+target_link_libraries(window_walk_bench PRIVATE capture_runtime)
+unicode_entry(window_walk_bench)
+
 if(CAPTURE_TESTS)
   # The same program without its artwork: the capture window cannot be built,
   # which shows the runtime's failure report. Never shipped.
@@ -145,6 +151,7 @@ if(HAVE_GTEST)
     tests/wine/file_replace_test.cpp
     tests/wine/save_dialog_test.cpp
     tests/wine/trans_label_test.cpp
+    tests/wine/window_walk_test.cpp
     tests/wine/runtime_environment.cpp
     ${ARTWORK_RC})
   target_link_libraries(runtime_tests PRIVATE capture_system GTest::gtest_main)

@@ -7,3 +7,4 @@
 #include "runtime/special_folders.h"
 #include "runtime/templates.h"
 #include "runtime/window.h"
+#include "runtime/window_walk.h"

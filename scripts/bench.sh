@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Prints the program's speed figures: the start-up benchmark (capture.exe
 # against the bare snapshot program under Wine, each on its own Xvfb, timed
-# from outside; peak memory; Enter to file), the pixel core's per-pixel costs
-# up to 7680 x 4320, and the clipboard copy beside its system calls alone.
+# from outside; peak memory; Enter to file), the walk over the windows on the
+# screen that follows the snapshot (with 200 windows of the test program on
+# it), the pixel core's per-pixel costs up to 7680 x 4320, and the clipboard
+# copy beside its system calls alone.
 # Extra arguments go to bench/startup_bench.py (for example --runs 9).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +17,23 @@ export E2E_WORK="$work" E2E_NATIVE_BUILD="$root/build/native" E2E_WINDOWS_BUILD=
 
 echo "== start-up: capture.exe against the bare snapshot program"
 /usr/bin/python3 bench/startup_bench.py "$@"
+
+echo "== window walk: the windows on the screen, read right after the snapshot"
+/usr/bin/python3 - <<'EOF'
+import sys
+sys.path.insert(0, "tests/e2e")
+import bed
+try:
+    with bed.Bed(1366, 768) as b:
+        exe = bed.program("window_walk_bench.exe")
+        proc = b.run_wine(exe, "0", "200", cwd=exe.parent)
+        code = proc.wait(300)
+        sys.stdout.write(proc.output())
+        if code != 0:
+            sys.exit(f"window_walk_bench.exe: exit code {code}")
+finally:
+    bed.close_all()
+EOF
 
 echo "== pixel core"
 build/native/core_bench --benchmark_min_time=0.2 2>/dev/null | sed -n '/^per-pixel/,$p'

@@ -40,6 +40,21 @@
 //                                       temporary file does; add a byte to it,
 //                                       print "held" (or "refused", exit 1)
 //                                       and keep it open SECONDS
+//   wintool nested-windows SECONDS      show windows at known places: a
+//                                       window with a button, an edit box, a
+//                                       panel holding a button ("inner"), a
+//                                       control reaching past the window's
+//                                       edge ("overhang"), a hidden and a
+//                                       zero-size control; a window whose
+//                                       thread sleeps ("hung"); a hidden, a
+//                                       minimised, a fully transparent
+//                                       layered, a click-through and a
+//                                       zero-size window. Print "NAME L T W H"
+//                                       for each (screen rectangles, as the
+//                                       system gives them, not clipped), then
+//                                       "shown"; end after SECONDS
+//   wintool many-windows N SECONDS      show N small plain windows side by
+//                                       side, print "shown", end after SECONDS
 //
 // Build: x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2
 //        wintool.cpp -o wintool.exe -luser32 -lgdi32 -lshell32 -lole32
@@ -451,11 +466,181 @@ int holdFile(const wchar_t* path, int seconds) {
   return 0;
 }
 
+// ---- windows at known places ----
+
+int usage();
+
+// Windows of this class fill themselves with the colour kept in their user data.
+LRESULT CALLBACK solidProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+    FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+    DeleteObject(brush);
+    return 1;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+const wchar_t kSolidClass[] = L"wintool solid";
+
+void registerSolidClass() {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = solidProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kSolidClass;
+  RegisterClassW(&wc);
+}
+
+HWND solidWindow(const wchar_t* title, DWORD exStyle, DWORD style, RECT r, COLORREF colour,
+                 HWND parent = nullptr) {
+  HWND hwnd = CreateWindowExW(exStyle, kSolidClass, title, style, r.left, r.top,
+                              r.right - r.left, r.bottom - r.top, parent, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+  return hwnd;
+}
+
+HWND control(const wchar_t* cls, const wchar_t* text, DWORD style, RECT r, HWND parent) {
+  return CreateWindowExW(0, cls, text, WS_CHILD | style, r.left, r.top, r.right - r.left,
+                         r.bottom - r.top, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+RECT at(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+
+void sayRect(const wchar_t* name, HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  say(std::wstring(name) + L" " + std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+      std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
+}
+
+struct HungWindow {
+  HANDLE ready;
+  HWND hwnd;
+};
+
+// Shows its window, paints it once and never looks at a message again.
+DWORD WINAPI hungThread(void* param) {
+  auto* hung = static_cast<HungWindow*>(param);
+  hung->hwnd = solidWindow(L"wintool hung", 0, WS_POPUP, at(720, 150, 240, 160), RGB(240, 150, 40));
+  ShowWindow(hung->hwnd, SW_SHOWNOACTIVATE);
+  UpdateWindow(hung->hwnd);
+  SetEvent(hung->ready);
+  Sleep(INFINITE);
+  return 0;
+}
+
+void showQuietly(HWND hwnd) {
+  SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  UpdateWindow(hwnd);
+}
+
+int nestedWindows(int seconds) {
+  registerSolidClass();
+  HungWindow hung{CreateEventW(nullptr, TRUE, FALSE, nullptr), nullptr};
+  HANDLE thread = CreateThread(nullptr, 0, hungThread, &hung, 0, nullptr);
+  if (!thread || WaitForSingleObject(hung.ready, 10000) != WAIT_OBJECT_0 || !hung.hwnd) {
+    say(L"refused");
+    return 1;
+  }
+  CloseHandle(thread);
+
+  HWND hidden = solidWindow(L"wintool hidden", 0, WS_POPUP, at(720, 340, 120, 80), RGB(200, 0, 200));
+  HWND minimised = CreateWindowExW(0, kSolidClass, L"wintool minimised", WS_OVERLAPPEDWINDOW,
+                                   860, 340, 160, 100, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+  HWND transparent = solidWindow(L"wintool transparent", WS_EX_LAYERED, WS_POPUP,
+                                 at(200, 520, 160, 100), RGB(255, 0, 0));
+  HWND clickThrough = solidWindow(L"wintool click-through", WS_EX_LAYERED | WS_EX_TRANSPARENT,
+                                  WS_POPUP, at(400, 520, 160, 100), RGB(0, 160, 0));
+  HWND zeroSize = solidWindow(L"wintool zero-size", 0, WS_POPUP, at(600, 520, 0, 0), RGB(0, 0, 0));
+  if (!hidden || !minimised || !transparent || !clickThrough || !zeroSize) {
+    say(L"refused");
+    return 1;
+  }
+  SetLayeredWindowAttributes(transparent, 0, 0, LWA_ALPHA);
+  SetLayeredWindowAttributes(clickThrough, 0, 255, LWA_ALPHA);
+  ShowWindow(minimised, SW_SHOWMINNOACTIVE);
+  showQuietly(transparent);
+  showQuietly(clickThrough);
+  showQuietly(zeroSize);
+
+  HWND window = solidWindow(L"wintool nested", 0, WS_POPUP | WS_CLIPCHILDREN,
+                            at(200, 150, 480, 320), RGB(216, 216, 216));
+  if (!window) {
+    say(L"refused");
+    return 1;
+  }
+  HWND button = control(L"BUTTON", L"Button", WS_VISIBLE | BS_PUSHBUTTON, at(20, 20, 120, 32), window);
+  HWND edit = control(L"EDIT", L"edit box", WS_VISIBLE | WS_BORDER, at(20, 70, 200, 26), window);
+  HWND panel = solidWindow(L"panel", 0, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                           at(240, 20, 220, 200), RGB(190, 215, 240), window);
+  HWND inner = panel ? control(L"BUTTON", L"Inner", WS_VISIBLE | BS_PUSHBUTTON,
+                               at(20, 40, 150, 32), panel)
+                     : nullptr;
+  HWND overhang = control(L"STATIC", L"overhang", WS_VISIBLE | WS_BORDER, at(400, 280, 150, 30), window);
+  HWND hiddenChild = control(L"BUTTON", L"hidden", BS_PUSHBUTTON, at(20, 110, 100, 30), window);
+  HWND zeroChild = control(L"BUTTON", L"zero", WS_VISIBLE | BS_PUSHBUTTON, at(20, 150, 0, 0), window);
+  if (!button || !edit || !inner || !overhang || !hiddenChild || !zeroChild) {
+    say(L"refused");
+    return 1;
+  }
+  // Above its siblings, although made after the button and the edit box.
+  SetWindowPos(panel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  showQuietly(window);
+  pumpFor(200);
+
+  sayRect(L"window", window);
+  sayRect(L"button", button);
+  sayRect(L"edit", edit);
+  sayRect(L"panel", panel);
+  sayRect(L"inner", inner);
+  sayRect(L"overhang", overhang);
+  sayRect(L"hidden-child", hiddenChild);
+  sayRect(L"zero-child", zeroChild);
+  sayRect(L"hung", hung.hwnd);
+  sayRect(L"hidden", hidden);
+  sayRect(L"minimised", minimised);
+  sayRect(L"transparent", transparent);
+  sayRect(L"click-through", clickThrough);
+  sayRect(L"zero-size", zeroSize);
+  say(L"shown");
+  pumpFor(static_cast<DWORD>(seconds) * 1000);
+  // The hung thread's window goes with the process.
+  return 0;
+}
+
+int manyWindows(int count, int seconds) {
+  registerSolidClass();
+  const int w = 48, h = 36, gap = 2;
+  const int columns = (GetSystemMetrics(SM_CXSCREEN) - 20) / (w + gap);
+  if (count < 0 || columns <= 0) return usage();
+  for (int i = 0; i < count; ++i) {
+    const int x = 10 + (i % columns) * (w + gap), y = 10 + (i / columns) * (h + gap);
+    HWND hwnd = solidWindow(L"wintool many", 0, WS_POPUP, at(x, y, w, h),
+                            RGB(40 + (i * 37) % 200, 40 + (i * 59) % 200, 40 + (i * 83) % 200));
+    if (!hwnd) {
+      say(L"refused");
+      return 1;
+    }
+    showQuietly(hwnd);
+  }
+  pumpFor(100);
+  say(L"shown");
+  pumpFor(static_cast<DWORD>(seconds) * 1000);
+  return 0;
+}
+
 int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
       L"set-clipboard-text TEXT | text-window TEXT SECONDS | take-mouse SECONDS | "
-      L"topmost-window X Y W H SECONDS | hold-file PATH SECONDS");
+      L"topmost-window X Y W H SECONDS | hold-file PATH SECONDS | nested-windows SECONDS | "
+      L"many-windows N SECONDS");
   return 64;
 }
 
@@ -481,5 +666,7 @@ int wmain(int argc, wchar_t** argv) {
                          number(argv[6]));
   }
   if (cmd == L"hold-file" && argc == 4) return holdFile(argv[2], number(argv[3]));
+  if (cmd == L"nested-windows" && argc == 3) return nestedWindows(number(argv[2]));
+  if (cmd == L"many-windows" && argc == 4) return manyWindows(number(argv[2]), number(argv[3]));
   return usage();
 }
