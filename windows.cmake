@@ -38,7 +38,7 @@ add_library(capture_runtime STATIC
 # The screen's picture is taken first: the libraries that only later steps use
 # (the save dialog, the desktop folder, OLE and the clipboard picture) are
 # loaded on the first call into them, not before the program's first line.
-set(LATER_DLLS shell32 comdlg32 ole32 oleaut32)
+set(LATER_DLLS shell32 comdlg32 ole32 oleaut32 comctl32)
 set(LATER_LIBS ${LATER_DLLS})
 if(MSVC)
   foreach(dll ${LATER_DLLS})
@@ -74,6 +74,8 @@ add_library(capture_system STATIC
   selection/commands.cpp
   selection/conclude.cpp
   selection/aids.cpp
+  selection/adjust.cpp
+  selection/offered_window.cpp
   output/clipboard.cpp
   output/cut_out.cpp
   output/default_file_path.cpp

@@ -19,6 +19,9 @@ inline constexpr wchar_t kUnitClass[] = L"CaptureRuntimeUnit";
 // Sent by the hotkey watch to the target label: wParam the identifier, lParam 0.
 inline constexpr UINT kFeedbackMessage = WM_APP + 1;
 
+// The system pointer shown for a unit's pointer setting.
+HCURSOR SystemPointer(Pointer pointer);
+
 // True from the moment the program starts ending: no handler runs after it.
 bool Ending();
 

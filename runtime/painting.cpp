@@ -1,10 +1,24 @@
 // Pixels on their way to the screen: colours, artwork and the kept images' bitmaps.
 #include <windows.h>
 
+#include <iterator>
+
 #include "core/picture_bytes.h"
 #include "runtime/internal.h"
 
 namespace rt {
+
+namespace {
+// In the order of Pointer.
+const wchar_t* const kSystemPointers[] = {IDC_ARROW,  IDC_CROSS,    IDC_SIZEALL, IDC_SIZEWE,
+                                          IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENESW};
+static_assert(std::size(kSystemPointers) == static_cast<std::size_t>(Pointer::SizeAntiDiagonal) + 1,
+              "one system pointer per pointer setting");
+}  // namespace
+
+HCURSOR SystemPointer(Pointer pointer) {
+  return LoadCursorW(nullptr, kSystemPointers[static_cast<int>(pointer)]);
+}
 
 core::Pixel ToPixel(COLORREF c) { return core::Rgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 

@@ -11,6 +11,7 @@
 #include "runtime/handles.h"
 #include "runtime/internal.h"
 #include "runtime/screen.h"
+#include "runtime/window_walk.h"
 
 namespace rt {
 namespace {
@@ -72,6 +73,8 @@ void Start(std::initializer_list<const WindowTemplate*> templates) {
   // The picture is the screen at the moment the program was started: nothing
   // runs before it.
   TakeStartSnapshot();
+  // What else was on the screen in that picture, before any window of ours.
+  TakeStartWindows();
   state().userInterfaceThread = GetCurrentThreadId();
   RegisterClasses();
   for (const WindowTemplate* t : templates) {

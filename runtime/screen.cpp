@@ -22,6 +22,8 @@ std::optional<core::Image>& StartPicture() {
 
 int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int DragDistanceX() { return GetSystemMetrics(SM_CXDRAG); }
+int DragDistanceY() { return GetSystemMetrics(SM_CYDRAG); }
 
 void TakeStartSnapshot() { StartPicture() = TakeScreenPicture(); }
 

@@ -7,6 +7,10 @@ namespace rt {
 
 int ScreenWidth();
 int ScreenHeight();
+// How far the pointer may move between a press and a release that still
+// make a click rather than a drag, in each direction.
+int DragDistanceX();
+int DragDistanceY();
 // The whole primary screen, pointer not drawn; an empty image when the picture
 // cannot be made. The first call hands over the picture taken when the runtime
 // started, so that it shows the screen as the user left it; later calls take

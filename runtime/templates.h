@@ -26,7 +26,16 @@ namespace rt {
 enum class Kind { RT_UNIT_KINDS(RT_KIND_ENUMERATOR) };
 #undef RT_KIND_ENUMERATOR
 
-enum class Pointer { Arrow, CrossHair };
+// The system's pointers a unit may show (internal.h maps them to the system's).
+enum class Pointer {
+  Arrow,
+  CrossHair,
+  Move,             // four-way arrow
+  SizeLeftRight,    // left and right edge
+  SizeUpDown,       // top and bottom edge
+  SizeDiagonal,     // top-left and bottom-right corner
+  SizeAntiDiagonal  // top-right and bottom-left corner
+};
 
 // The system's button-face colour, resolved when a unit is built.
 struct SystemColour {};
@@ -52,6 +61,10 @@ struct PicBtnSettings {
   ArtworkId normal = kNoArtwork;
   ArtworkId hover = kNoArtwork;
   ArtworkId pressed = kNoArtwork;
+  // Shown beside the button while the pointer rests on it, in the user's
+  // interface language: Chinese where it is Chinese, English otherwise.
+  std::wstring_view tipChinese;
+  std::wstring_view tipEnglish;
 };
 
 struct LabelSettings {
@@ -118,6 +131,8 @@ struct UnitTemplate {
   X(LeftReleased, DrawPanel, MouseHandler)                                              \
   X(MouseLost, DrawPanel, PlainHandler)   /* the system took the mouse during a press */ \
   X(RightPressed, DrawPanel, MouseHandler)                                              \
+  X(RightPressedOnWindow, Window, PlainHandler) /* on it or a unit that takes no right press */ \
+  X(WheelTurned, DrawPanel, PairHandler)  /* notches, away from the user > 0; modifiers */ \
   X(KeyPressed, DrawPanel, PairHandler)   /* key code, modifiers */                     \
   X(Feedback, Label, PairHandler)         /* two integers */                            \
   X(Tick, Timer, PlainHandler)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <utility>
@@ -88,11 +89,24 @@ void Unit::SetVisible(bool visible) {
   if (!visible && heldFocus) window_.HandFocusOn();
 }
 
+void Unit::SetPointer(Pointer pointer) {
+  if (pointer_ == pointer) return;
+  pointer_ = pointer;
+  // Shown at once when the pointer is over the unit, not only at its next move.
+  POINT at{};
+  if (hwnd_ && GetCursorPos(&at) && WindowFromPoint(at) == hwnd_) SetCursor(SystemPointer(pointer));
+}
+
 bool Unit::OnMessage(unsigned message, std::uintptr_t, std::intptr_t lParam,
                      std::intptr_t& result) {
   if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
-    SetCursor(LoadCursorW(nullptr, pointer_ == Pointer::CrossHair ? IDC_CROSS : IDC_ARROW));
+    SetCursor(SystemPointer(pointer_));
     result = TRUE;
+    return true;
+  }
+  if (message == WM_RBUTTONDOWN) {
+    RaiseEvent<Event::RightPressedOnWindow>(window_);
+    result = 0;
     return true;
   }
   return false;
@@ -185,6 +199,11 @@ bool DrawPanel::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t
       if (takesFocus_) SetFocus(hwnd_);
       result = 0;
       return true;
+    case WM_MOUSEWHEEL:
+      RaiseEvent<Event::WheelTurned>(*this, GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA,
+                                     MouseModifiers(GET_KEYSTATE_WPARAM(wParam)));
+      result = 0;
+      return true;
     case WM_MOUSEMOVE:
       RaiseEvent<Event::MouseMoved>(*this, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
       result = 0;
@@ -249,9 +268,45 @@ bool PicBox::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lP
 
 // ---- PicBtn ----------------------------------------------------------------
 
+namespace {
+
+std::wstring TipInTheUsersLanguage(const PicBtnSettings& s) {
+  const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
+  return std::wstring(chinese ? s.tipChinese : s.tipEnglish);
+}
+
+}  // namespace
+
 PicBtn::PicBtn(Window& window, const UnitTemplate& t,
                std::array<std::optional<core::Image>, 3> pictures)
-    : Unit(window, t), pictures_(std::move(pictures)) {}
+    : Unit(window, t),
+      pictures_(std::move(pictures)),
+      tip_(TipInTheUsersLanguage(std::get<PicBtnSettings>(t.settings))) {}
+
+void PicBtn::MakeTip(const void* firstMove) {
+  if (tipWindow_ || tip_.empty()) return;
+  static const bool classesReady = [] {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
+    return InitCommonControlsEx(&controls) != FALSE;
+  }();
+  if (!classesReady) return;
+  // Owned by the program's window, so that it goes with it; above it, since
+  // that window may be always on top.
+  tipWindow_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                               WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, window_.native().value, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  if (!tipWindow_) return;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+  tool.lpszText = tip_.data();
+  SendMessageW(tipWindow_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // The move that made it is one the tip must see too.
+  SendMessageW(tipWindow_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(firstMove));
+}
 
 void PicBtn::SetLook(bool pointerInside) {
   const Look look = !pointerInside ? kNormal : pressed_ ? kPressed : kHover;
@@ -276,7 +331,14 @@ bool PicBtn::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lP
       result = 0;
       return true;
     }
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
+      MSG move{};
+      move.hwnd = hwnd_;
+      move.message = message;
+      move.wParam = wParam;
+      move.lParam = lParam;
+      move.time = static_cast<DWORD>(GetMessageTime());
+      MakeTip(&move);
       if (!trackingLeave_) {
         TRACKMOUSEEVENT track{};
         track.cbSize = sizeof(track);
@@ -287,6 +349,7 @@ bool PicBtn::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lP
       SetLook(PointerInside(hwnd_, lParam));
       result = 0;
       return true;
+    }
     case WM_MOUSELEAVE:
       trackingLeave_ = false;
       if (!pressed_) SetLook(false);

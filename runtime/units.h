@@ -49,6 +49,8 @@ class Unit {
   void SetWidth(int width);
   void SetHeight(int height);
   void SetVisible(bool visible);
+  Pointer pointer() const { return pointer_; }
+  void SetPointer(Pointer pointer);
 
   NativeHandle native() const { return {hwnd_}; }
   const HandlerSlots& handlers() const { return handlers_; }
@@ -145,7 +147,13 @@ class PicBtn : public Unit {
   enum Look { kNormal, kHover, kPressed };
   void SetLook(bool pointerInside);
 
+  // Made when the pointer first comes over the button: nothing of it is needed
+  // before the frozen picture is on the screen.
+  void MakeTip(const void* firstMove);
+
   std::array<std::optional<core::Image>, 3> pictures_;
+  std::wstring tip_;
+  HWND__* tipWindow_ = nullptr;
   Look look_ = kNormal;
   bool pressed_ = false;
   bool trackingLeave_ = false;

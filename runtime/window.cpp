@@ -162,6 +162,13 @@ void Window::SetHeight(int height) {
   r.height = height;
   MoveTo(r);
 }
+core::PointRecord Window::ClientOrigin() const {
+  if (unplaced_) return {unplaced_->left, unplaced_->top};  // borderless: the client area is the window
+  POINT origin{0, 0};
+  ClientToScreen(hwnd_, &origin);
+  return {origin.x, origin.y};
+}
+
 bool Window::visible() const { return IsWindowVisible(hwnd_) != FALSE; }
 void Window::SetVisible(bool visible) {
   if (visible) Place();
@@ -195,6 +202,16 @@ void Window::PaintWindowlessChildren(const Unit& parent, void* hdc) const {
   }
 }
 
+namespace {
+// Timer units use their own addresses as timer identifiers, never this one.
+constexpr UINT_PTR kIdleTaskTimer = 1;
+}  // namespace
+
+void Window::RunWhenIdle(PlainHandler task) {
+  idleTask_ = task;
+  SetTimer(hwnd_, kIdleTaskTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
 void Window::StartTimers() const {
   for (const auto& u : units_) {
     if (u->kind() == Kind::Timer) static_cast<Timer&>(*u).Start();
@@ -212,6 +229,11 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
   WatchHotkeyMessage(hwnd, message, wParam);
   switch (message) {
     case WM_TIMER:
+      if (wParam == kIdleTaskTimer) {
+        KillTimer(hwnd, kIdleTaskTimer);
+        if (auto task = std::exchange(idleTask_, nullptr); task && !Ending()) task();
+        return 0;
+      }
       for (const auto& u : units_) {
         if (u->kind() == Kind::Timer) {
           const auto& timer = static_cast<const Timer&>(*u);
@@ -221,8 +243,7 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
       return 0;
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) == hwnd && LOWORD(lParam) == HTCLIENT) {
-        const bool cross = template_.settings.pointer == Pointer::CrossHair;
-        SetCursor(LoadCursorW(nullptr, cross ? IDC_CROSS : IDC_ARROW));
+        SetCursor(SystemPointer(template_.settings.pointer));
         return TRUE;
       }
       break;
@@ -238,6 +259,9 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
         RaiseEvent<Event::Activated>(*this);
       }
       break;
+    case WM_RBUTTONDOWN:
+      RaiseEvent<Event::RightPressedOnWindow>(*this);
+      return 0;
     case WM_SETFOCUS:
       HandFocusOn();
       return 0;

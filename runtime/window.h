@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/selection_rectangle.h"
 #include "runtime/failure.h"
 #include "runtime/templates.h"
 #include "runtime/units.h"
@@ -40,6 +41,8 @@ class Window {
   void SetHeight(int height);
   bool visible() const;
   void SetVisible(bool visible);
+  // Where its client area's top-left corner is on the screen.
+  core::PointRecord ClientOrigin() const;
 
   NativeHandle native() const { return {hwnd_}; }
   const HandlerSlots& handlers() const { return handlers_; }
@@ -53,6 +56,9 @@ class Window {
 
   // Draws the units without a system window of their own that lie on `parent`.
   void PaintWindowlessChildren(const Unit& parent, void* hdc) const;
+  // Runs `task` once the window's pending paints are done and no input is
+  // waiting: timer messages come after both.
+  void RunWhenIdle(PlainHandler task);
   void StartTimers() const;
   void StopTimers() const;
 
@@ -77,6 +83,7 @@ class Window {
   std::vector<std::unique_ptr<Unit>> units_;
   HandlerSlots handlers_{};
   const Unit* focusAtDeactivation_ = nullptr;
+  PlainHandler idleTask_ = nullptr;
   // While the window is being built (its created handler included), moves
   // and resizes only change this: a hidden window set to the screen's size
   // edge by edge would otherwise be moved four times.

@@ -4,6 +4,9 @@
 // answering cannot hold the walk up.
 #include "runtime/window_walk.h"
 
+#include <optional>
+#include <utility>
+
 #include <windows.h>
 #include <dwmapi.h>
 
@@ -125,6 +128,32 @@ core::WindowList VisibleWindows(NativeHandle own, core::PointRecord clientOrigin
     if (!rect.empty()) walk.Add(hwnd, rect, -1);
   }
   return walk.Take();
+}
+
+namespace {
+
+// A walk before the frozen picture is shown must not hold it up, and a
+// desktop with thousands of windows and controls must not fill memory: the
+// topmost ones, which a user points at, come first.
+constexpr int kStartWalkBudgetMs = 20;
+constexpr std::size_t kStartWalkBudgetNodes = 4096;
+
+std::optional<core::WindowList>& StartList() {
+  static std::optional<core::WindowList> list;
+  return list;
+}
+
+}  // namespace
+
+void TakeStartWindows() {
+  const core::Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  StartList() = VisibleWindows({}, {0, 0}, screen, kStartWalkBudgetMs, kStartWalkBudgetNodes);
+}
+
+core::WindowList StartWindows() {
+  core::WindowList list = std::move(StartList()).value_or(core::WindowList{});
+  StartList().reset();
+  return list;
 }
 
 }  // namespace rt

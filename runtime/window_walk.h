@@ -22,4 +22,12 @@ namespace rt {
 core::WindowList VisibleWindows(NativeHandle own, core::PointRecord clientOrigin, core::Rect screen,
                                 int budgetMs, std::size_t budgetNodes);
 
+// Every window the runtime's start found on the primary screen, right after
+// it took the screen's picture, in screen pixels; handed over on the first
+// call, the windows of that moment. Nothing when none were found.
+core::WindowList StartWindows();
+// Notes them: the runtime's start does it after the picture, before any
+// window of its own exists.
+void TakeStartWindows();
+
 }  // namespace rt

@@ -7,21 +7,28 @@
 #include "capture/capture_window.h"
 #include "core/selection_aids.h"
 #include "selection/capture_state.h"
+#include "selection/offered_window.h"
 
 namespace {
 
-constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;  // the arrow keys' codes
-
 core::Size ScreenSize() { return {画板().width(), 画板().height()}; }
 
-void AddOutlineAndReadout(std::vector<core::OverlayItem>& items) {
-  const core::Rect selection = Capture().Selection();
-  for (core::OverlayItem& band : core::OutlineItems(selection, 画板().pen())) {
-    items.push_back(std::move(band));
-  }
-  core::Image label = core::ReadoutLabel(selection);
-  const core::Rect at = core::PlaceReadout(selection, {label.width, label.height}, ScreenSize());
+constexpr core::Pixel kHandleFill = core::Rgb(255, 255, 255);
+
+// The board the capture shows now: a new drag from a selection runs over 画板1.
+rt::DrawPanel& SelectingBoard() { return 画板1().visible() ? 画板1() : 画板(); }
+
+void AddOutlineAndReadout(std::vector<core::OverlayItem>& items, core::Rect r) {
+  for (core::OverlayItem& band : core::OutlineItems(r, 画板().pen())) items.push_back(std::move(band));
+  core::Image label = core::ReadoutLabel(r);
+  const core::Rect at = core::PlaceReadout(r, {label.width, label.height}, ScreenSize());
   if (!at.empty()) items.push_back({at, std::move(label)});
+}
+
+void AddHandles(std::vector<core::OverlayItem>& items, core::Rect r) {
+  for (core::OverlayItem& handle : core::HandleItems(r, kHandleFill, 画板().pen().colour)) {
+    items.push_back(std::move(handle));
+  }
 }
 
 void AddLoupe(std::vector<core::OverlayItem>& items) {
@@ -50,17 +57,21 @@ void RefreshAids() {
   std::vector<core::OverlayItem> items;
   switch (Capture().phase) {
     case CapturePhase::Idle:
+    case CapturePhase::Pressed:
     case CapturePhase::DragDropped:
+      if (Capture().lastPointer) AddOutlineAndReadout(items, OfferedRectangle());
       AddLoupe(items);
-      画板().SetOverlay(std::move(items));
+      SelectingBoard().SetOverlay(std::move(items));
       return;
     case CapturePhase::Dragging:
-      AddOutlineAndReadout(items);
+      AddOutlineAndReadout(items, Capture().Selection());
       AddLoupe(items);
-      画板().SetOverlay(std::move(items));
+      SelectingBoard().SetOverlay(std::move(items));
       return;
     case CapturePhase::Selected:
-      AddOutlineAndReadout(items);
+    case CapturePhase::Adjusting:
+      AddOutlineAndReadout(items, Capture().Selection());
+      AddHandles(items, Capture().Selection());
       画板1().SetOverlay(std::move(items));
       return;
     case CapturePhase::Reporting:
@@ -76,32 +87,4 @@ void FollowPointer(int x, int y) {
 void ToggleLoupe() {
   Capture().loupeShown = !Capture().loupeShown;
   RefreshAids();
-}
-
-bool NudgeSelectionByKey(int key, int modifiers) {
-  int dx = 0, dy = 0;
-  if (key == kLeft) dx = -1;
-  if (key == kRight) dx = 1;
-  if (key == kUp) dy = -1;
-  if (key == kDown) dy = 1;
-  if (dx == 0 && dy == 0) return false;
-  const int step = (modifiers & rt::kShift) ? 10 : 1;
-  const bool resize = (modifiers & rt::kCtrl) != 0;
-
-  CaptureState& capture = Capture();
-  const core::Rect before = capture.Selection();
-  const core::SelectionPoints after = core::NudgeSelection(capture.start, capture.end, dx * step,
-                                                           dy * step, resize, ScreenSize());
-  capture.start = after.start;
-  capture.end = after.end;
-  const core::Rect now = capture.Selection();
-  RefreshAids();  // repaints the old and the new outline's bands only
-
-  // The bar follows the end corner, and stays on the screen.
-  const core::PointRecord bar = core::PlaceActionBar(
-      {图片框().left() + now.right() - before.right(), 图片框().top() + now.bottom() - before.bottom()},
-      {图片框().width(), 图片框().height()}, ScreenSize());
-  图片框().SetLeft(bar.x);
-  图片框().SetTop(bar.y);
-  return true;
 }

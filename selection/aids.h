@@ -14,6 +14,3 @@ void FollowPointer(int x, int y);
 void KeepFrozenPicture();
 // Tab while selecting.
 void ToggleLoupe();
-
-// An arrow key in Selected: true when `key` is one and the step was taken.
-bool NudgeSelectionByKey(int key, int modifiers);

@@ -7,5 +7,11 @@ CaptureState& Capture() {
 
 void EnterPhase(CapturePhase phase) {
   Capture().phase = phase;
-  globals::draggingFlag = phase == CapturePhase::Dragging ? 1 : 0;
+  globals::draggingFlag =
+      phase == CapturePhase::Pressed || phase == CapturePhase::Dragging ? 1 : 0;
+}
+
+void SelectRectangle(core::Rect r) {
+  Capture().start = {r.left, r.top};
+  Capture().end = {r.right(), r.bottom()};
 }

@@ -5,14 +5,18 @@
 #include <optional>
 
 #include "core/image.h"
+#include "core/selection_handles.h"
 #include "core/selection_rectangle.h"
+#include "core/window_list.h"
 #include "shell/globals.h"
 
 enum class CapturePhase {
-  Idle,         // selecting, no drag under way
-  Dragging,     // the left button went down on the picture; the outline follows
+  Idle,         // selecting: the window under the pointer is offered
+  Pressed,      // the left button went down on the picture and has not moved far yet
+  Dragging,     // the outline follows the pointer from the press point
   DragDropped,  // a drag was dropped with the left button still down: its release selects nothing
   Selected,     // a rectangle is selected and the action bar shown
+  Adjusting,    // a handle, an edge or the inside of the selection is being dragged
   Reporting,    // the capture is over: the notice tells where the picture went
 };
 
@@ -21,16 +25,30 @@ struct CaptureState {
   // The selection's corners as delivered, in any order: the program's globals.
   core::PointRecord& start = globals::selectionStartPoint;
   core::PointRecord& end = globals::selectionEndPoint;
-  bool movedSincePress = false;
+  core::PointRecord pressedAt;  // of the press that began the drag or the adjustment
   // The plain frozen picture, shared with the board that shows it: the loupe reads it.
   std::shared_ptr<const core::Image> frozen;
   bool loupeShown = true;
-  std::optional<core::PointRecord> lastPointer;  // while selecting
+  std::optional<core::PointRecord> lastPointer;  // over the picture
+
+  // What was on the screen with the picture, and how far the wheel stepped
+  // out from the innermost window under the pointer.
+  std::optional<core::WindowList> windows;
+  int innermostUnderPointer = -1;  // the node the steps count from; -1: none
+  int stepsOut = 0;
+
+  // While adjusting: what is dragged, and the selection as it was at the press.
+  core::Grip grip = core::Grip::None;
+  core::Rect selectionAtPress;
 
   core::Rect Selection() const { return core::SelectionRectangle(start, end); }
 };
 
 CaptureState& Capture();
 
-// Moves the capture to `phase`; the dragging flag follows (1 only while dragging).
+// Moves the capture to `phase`; the dragging flag follows (1 while the left
+// button is down on the picture for a new selection).
 void EnterPhase(CapturePhase phase);
+
+// Makes `r` the selection: its corners become the two points.
+void SelectRectangle(core::Rect r);

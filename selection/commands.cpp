@@ -7,9 +7,11 @@
 #include "output/default_file_path.h"
 #include "output/save_selection.h"
 #include "runtime/runtime.h"
+#include "selection/adjust.h"
 #include "selection/aids.h"
 #include "selection/capture_state.h"
 #include "selection/conclude.h"
+#include "selection/offered_window.h"
 #include "selection/rubber_band.h"
 
 namespace {
@@ -21,7 +23,19 @@ void SaveToDefaultPath() {
   SaveSelectionToFile(path, SaveTarget::DefaultName);
 }
 
-void CutOut() { CutOutSelection(画板(), Capture().Selection(), 画板_副()); }
+// Before a drag the offered window (or the whole screen); from a drag on the selection.
+core::Rect RectangleToOutput() {
+  switch (Capture().phase) {
+    case CapturePhase::Idle:
+    case CapturePhase::Pressed:
+    case CapturePhase::DragDropped:
+      return OfferedRectangle();
+    default:
+      return Capture().Selection();
+  }
+}
+
+void CutOut() { CutOutSelection(画板(), RectangleToOutput(), 画板_副()); }
 }  // namespace
 
 void SaveSelectionToFile(std::wstring_view path, SaveTarget target) {
@@ -36,14 +50,19 @@ void CopySelectionToClipboard(int, int) {
 
 void OkClicked() { SaveToDefaultPath(); }
 
-void SelectedPictureDoubleClicked(int, int, int) { SaveToDefaultPath(); }
+void SelectedPictureDoubleClicked(int, int, int) {
+  const CapturePhase phase = Capture().phase;
+  if (phase == CapturePhase::Selected || phase == CapturePhase::Adjusting) SaveToDefaultPath();
+}
 
 // Only Esc held with Ctrl, Shift or Alt arrives here: a plain Esc is taken by
 // the window, which closes. The arrow keys move the selection.
 void SelectedPictureKeyPressed(int key, int modifiers) {
+  if (key == kEsc) rt::EndProgram(0);
+  if (SelectionKey(key, modifiers)) return;
+  if (Capture().phase != CapturePhase::Selected) return;  // a new drag runs over 画板1
   if (NudgeSelectionByKey(key, modifiers)) return;
   if (key == kEnter) SaveToDefaultPath();
-  if (key == kEsc) rt::EndProgram(0);
 }
 
 void SaveAsClicked() {
@@ -63,13 +82,9 @@ void SaveAsClicked() {
 
 void BackClicked() {
   EnterPhase(CapturePhase::Idle);
-  // The pointer is over the action bar: the loupe shows again once it moves over the picture.
+  // The pointer is over the action bar: the aids show again once it moves over the picture.
   Capture().lastPointer.reset();
-  图片框().SetVisible(false);
-  画板1().SetVisible(false);
-  画板1().SetOverlay({});
-  画板().SetVisible(true);
-  RefreshAids();
+  ShowSelectingBoards();
 }
 
 void DiscardClicked() { rt::EndProgram(0); }
@@ -82,4 +97,16 @@ void CaptureWindowDeactivated() {
   DropSelectionDrag();
 }
 
-void SelectedPictureRightPressed(int, int, int) { BackClicked(); }
+// Back, as anywhere in the Selected state; during a new drag over 画板1 it drops that drag.
+void SelectedPictureRightPressed(int x, int y, int modifiers) {
+  if (Capture().phase == CapturePhase::Selected) {
+    BackClicked();
+  } else {
+    SelectingRightPressed(x, y, modifiers);
+  }
+}
+
+// Over the action bar, in the Selected state.
+void CaptureWindowRightPressed() {
+  if (Capture().phase == CapturePhase::Selected) BackClicked();
+}

@@ -13,6 +13,7 @@ void DiscardClicked();
 void SelectedPictureDoubleClicked(int x, int y, int modifiers);
 void SelectedPictureKeyPressed(int key, int modifiers);
 void SelectedPictureRightPressed(int x, int y, int modifiers);
+void CaptureWindowRightPressed();
 void CaptureWindowActivated();
 void CaptureWindowDeactivated();
 

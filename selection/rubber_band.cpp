@@ -1,21 +1,40 @@
 #include "selection/rubber_band.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "capture/capture_window.h"
 #include "core/selection_aids.h"
 #include "selection/aids.h"
 #include "selection/capture_state.h"
+#include "selection/offered_window.h"
 
 namespace {
 
 constexpr int kTab = 9;
+constexpr int kKeyA = 0x41;
+// The action bar keeps clear of the corner handle it would otherwise cover.
+constexpr int kBarOffHandle = core::kGripReach + 1;
 
-// While 画板 keeps the mouse the pointer may be beyond the screen's edge: a
+// While a board keeps the mouse the pointer may be beyond the screen's edge: a
 // selection ends at the edge, and the loupe shows the last pixel before it.
 core::PointRecord OnTheBoard(int x, int y, int beyond) {
   return {std::clamp(x, 0, std::max(画板().width() - 1 + beyond, 0)),
           std::clamp(y, 0, std::max(画板().height() - 1 + beyond, 0))};
+}
+
+bool BeyondDragDistance(core::PointRecord from, int x, int y) {
+  return std::abs(x - from.x) > rt::DragDistanceX() || std::abs(y - from.y) > rt::DragDistanceY();
+}
+
+// Idle again after a new drag over 画板1 came to nothing: back to 画板.
+void BackToIdle() {
+  EnterPhase(CapturePhase::Idle);
+  if (画板1().visible()) {
+    ShowSelectingBoards();
+  } else {
+    RefreshAids();
+  }
 }
 
 void DropDrag() {
@@ -30,29 +49,49 @@ void StartSelection(int x, int y, int) {
   CaptureState& capture = Capture();
   画板().Clear();
   KeepFrozenPicture();
-  EnterPhase(CapturePhase::Dragging);
-  capture.start = {x, y};
-  capture.movedSincePress = false;
+  EnterPhase(CapturePhase::Pressed);
+  capture.pressedAt = {x, y};
+  capture.lastPointer = OnTheBoard(x, y, 0);
   RefreshAids();
 }
 
 void DrawRubberBand(int x, int y, int) {
   CaptureState& capture = Capture();
-  if (capture.phase == CapturePhase::Dragging) {
-    capture.end = OnTheBoard(x, y, 1);
-    capture.movedSincePress = true;
+  // A press becomes a drag once the pointer went beyond the system's drag distance.
+  if (capture.phase == CapturePhase::Pressed && BeyondDragDistance(capture.pressedAt, x, y)) {
+    EnterPhase(CapturePhase::Dragging);
+    capture.start = capture.pressedAt;
   }
+  if (capture.phase == CapturePhase::Dragging) capture.end = OnTheBoard(x, y, 1);
   const core::PointRecord p = OnTheBoard(x, y, 0);
   FollowPointer(p.x, p.y);
 }
 
-// The release position only places the action bar; the selection ends at the
-// last position the drag reported.
+// The release position only places the action bar; a drag's selection ends at
+// the last position it reported.
 void EndSelection(int x, int y, int) {
-  if (Capture().phase == CapturePhase::DragDropped) {
-    EnterPhase(CapturePhase::Idle);
-    return;
+  CaptureState& capture = Capture();
+  switch (capture.phase) {
+    case CapturePhase::Pressed:  // a click: the offered window, or the whole screen
+      SelectRectangle(OfferedRectangle());
+      break;
+    case CapturePhase::Dragging:
+      // Out and back to the press point, or along a line: nothing to select.
+      if (capture.Selection().empty()) {
+        BackToIdle();
+        return;
+      }
+      break;
+    case CapturePhase::DragDropped:
+      BackToIdle();
+      return;
+    default:
+      return;  // a release with no press on the picture before it
   }
+  EnterSelected({x, y});
+}
+
+void EnterSelected(core::PointRecord barAt) {
   EnterPhase(CapturePhase::Selected);
   画板().CopyTo(画板1());  // the plain frozen picture: the outline is an overlay
   RefreshAids();            // the outline and the readout over 画板1, still hidden
@@ -61,29 +100,60 @@ void EndSelection(int x, int y, int) {
   画板().SetOverlay({});
   画板().Clear();
   // The bar stays wholly on the screen, so that every button can be clicked.
-  const core::PointRecord bar = core::PlaceActionBar(
-      {x, y}, {图片框().width(), 图片框().height()}, {画板1().width(), 画板1().height()});
+  const core::PointRecord bar =
+      core::PlaceActionBar({barAt.x + kBarOffHandle, barAt.y + kBarOffHandle},
+                           {图片框().width(), 图片框().height()}, {画板1().width(), 画板1().height()});
   图片框().SetLeft(bar.x);
   图片框().SetTop(bar.y);
   图片框().SetVisible(true);
 }
 
-void SelectingKeyPressed(int key, int) {
-  if (key == kTab) ToggleLoupe();
+void ShowSelectingBoards() {
+  图片框().SetVisible(false);
+  画板().SetVisible(true);
+  画板1().SetVisible(false);
+  画板1().SetOverlay({});
+  RefreshAids();
+}
+
+void SelectWholeScreen() {
+  SelectRectangle({0, 0, 画板().width(), 画板().height()});
+  EnterSelected({画板().width(), 画板().height()});
+}
+
+bool SelectionKey(int key, int modifiers) {
+  if (key == kTab) {
+    ToggleLoupe();
+    return true;
+  }
+  if (key == kKeyA && modifiers == rt::kCtrl) {
+    SelectWholeScreen();
+    return true;
+  }
+  return false;
+}
+
+void SelectingKeyPressed(int key, int modifiers) { SelectionKey(key, modifiers); }
+
+void SelectingWheelTurned(int notches, int) {
+  if (Capture().phase != CapturePhase::Idle) return;
+  StepOutBy(notches);
+  RefreshAids();
 }
 
 // While dragging, the right button drops the drag and keeps the points as they
 // are; otherwise it ends the program, as Esc does.
 void SelectingRightPressed(int x, int y, int) {
-  if (Capture().phase != CapturePhase::Dragging) {
+  const CapturePhase phase = Capture().phase;
+  if (phase != CapturePhase::Dragging && phase != CapturePhase::Pressed) {
     rt::EndProgram(0);
     return;
   }
-  const core::PointRecord p = OnTheBoard(x, y, 0);
-  Capture().lastPointer = p;
+  Capture().lastPointer = OnTheBoard(x, y, 0);
   DropDrag();
 }
 
 void DropSelectionDrag() {
-  if (Capture().phase == CapturePhase::Dragging) DropDrag();
+  const CapturePhase phase = Capture().phase;
+  if (phase == CapturePhase::Dragging || phase == CapturePhase::Pressed) DropDrag();
 }

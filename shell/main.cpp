@@ -5,6 +5,7 @@
 #include "capture/capture_window.h"
 #include "notice/notice_window.h"
 #include "runtime/runtime.h"
+#include "selection/offered_window.h"
 #include "shell/globals.h"
 
 namespace {
@@ -19,7 +20,10 @@ int ProgramEntry() {
   rt::Start({&kCaptureWindow, &kNoticeWindow});
   globals::SetUp();
   rt::RegisterEndRoutine(globals::CleanUp);
-  rt::MarkWindow(rt::LoadStartWindow(kCaptureWindow), kOneCapture);
+  rt::Window& capture = rt::LoadStartWindow(kCaptureWindow);
+  rt::MarkWindow(capture, kOneCapture);
+  // What else was on the screen is noted once the frozen picture shows.
+  capture.RunWhenIdle(RecordWindowsOnTheScreen);
   rt::RunMessageLoop();
   return 0;
 }

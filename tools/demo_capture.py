@@ -83,7 +83,10 @@ def demonstrate(work, exe, drag=DRAG):
         bed.move(*drag[0])
         wait_for_loupe(bed, drag[0])
         bed.drag(drag)
-        overlay = wait_for_bar(bed, drag[-1])
+        # The bar lies just beside the release point, clear of the corner handle.
+        x, y = drag[-1]
+        overlay = wait_for_bar(bed, (min(x + 5, bed.width - BAR_SIZE[0]),
+                                     min(y + 5, bed.height - BAR_SIZE[1])))
         bed.focus(window)
         bed.key("Return")
         code = bed.wait_exit(proc, 60)

@@ -150,3 +150,48 @@ def leaving_out(expected, shot, rects):
             i = (y * expected.width + x) * 3
             rgb[i:i + 3] = shot.rgb[i:i + 3]
     return bedlib.Picture(expected.width, expected.height, bytes(rgb))
+
+
+GREEN = (0, 255, 0)
+
+
+def outline_ring(rect):
+    """The pixels of the 2-pixel outline of `rect`: the pen is centred on the
+    rectangle's outermost columns and rows."""
+    left, top, w, h = rect
+    far_x, far_y = max(left, left + w - 1), max(top, top + h - 1)
+    ring = set()
+    for y in range(top - 1, far_y + 1):
+        for x in range(left - 1, far_x + 1):
+            if x in (left - 1, left, far_x - 1, far_x) or y in (top - 1, top, far_y - 1, far_y):
+                ring.add((x, y))
+    return ring
+
+
+def with_outline(picture, rect):
+    rgb = bytearray(picture.rgb)
+    for x, y in outline_ring(rect):
+        if 0 <= x < picture.width and 0 <= y < picture.height:
+            put(rgb, picture.width, x, y, GREEN)
+    return bedlib.Picture(picture.width, picture.height, bytes(rgb))
+
+
+def handle_rects(rect):
+    """The selection's eight handles: 6 x 6 squares centred on its first and
+    last column and row and on the middles between them."""
+    left, top, w, h = rect
+    xs = (left, (left + left + w - 1) // 2, left + w - 1)
+    ys = (top, (top + top + h - 1) // 2, top + h - 1)
+    return [(x - 3, y - 3, 6, 6) for x in xs for y in ys if (x, y) != (xs[1], ys[1])]
+
+
+def idle_screen(picture, pointer, offered=None, with_the_loupe=True):
+    """The screen before any drag with the pointer at `pointer`: the offered
+    rectangle (over no window the whole screen) outlined with its size beside
+    it, and the loupe."""
+    screen = (picture.width, picture.height)
+    offered = offered or (0, 0, *screen)
+    items = [(readout_rect(offered, screen), label(readout_text(offered)))]
+    if with_the_loupe:
+        items.append((loupe_rect(pointer, screen), loupe(picture, pointer)))
+    return with_items(with_outline(picture, offered), items)

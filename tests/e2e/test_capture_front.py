@@ -1,7 +1,6 @@
 """The capture in front: Ctrl+C belongs to it only while its window is the
 active one and no dialog of it is open; a drag whose mouse is taken away ends
-cleanly; no always-on-top window covers the frozen picture; a click without a
-drag selects from the press point to the earlier end point."""
+cleanly; no always-on-top window covers the frozen picture."""
 
 import time
 import unittest
@@ -67,9 +66,8 @@ class CaptureInFront(SaveCase):
         bed.focus(window)
         pointer = (900, 250)
         bed.move(*pointer)
-        screen = (bed.width, bed.height)
-        self.assert_screen_becomes(bed.picture, "the pointer over the picture after the "
-                                   "mouse was taken", leave_out=[aids.loupe_rect(pointer, screen)])
+        self.assert_screen_becomes(aids.idle_screen(bed.picture, pointer),
+                                   "the pointer over the picture after the mouse was taken")
 
         second = [(200, 150), (500, 400), (431, 377)]
         bed.drag(second)
@@ -96,16 +94,6 @@ class CaptureInFront(SaveCase):
             time.sleep(0.1)
         self.press_key(window, "Escape")
         self.assertEqual(bed.wait_exit(proc), 0)
-
-    def test_a_click_without_a_drag_selects_from_the_press_to_the_earlier_end_point(self):
-        # In a fresh run the end point is (0, 0).
-        proc = self.bed.start_capture()
-        window = self.bed.wait_for_window(proc)
-        self.bed.click(300, 200)
-        self.wait_for_bar((300, 200))
-        since = time.time()
-        self.press_key(window, "Return")
-        self.assert_saved_by_default(proc, (0, 0, 300, 200), since)
 
 
 if __name__ == "__main__":

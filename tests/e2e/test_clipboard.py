@@ -111,13 +111,6 @@ class ClipboardBed(ScreenCase):
         self.assertIsNotNone(picture, f"no bitmap on the clipboard after the end: {info}")
         return picture
 
-    def button_face(self):
-        proc = self.bed.run_wine("reg.exe", "query", r"HKCU\Control Panel\Colors",
-                                 "/v", "ButtonFace", name="reg")
-        self.assertEqual(self.bed.wait_exit(proc), 0, proc.output())
-        found = re.search(r"ButtonFace\s+REG_SZ\s+(\d+) (\d+) (\d+)", proc.output())
-        self.assertIsNotNone(found, proc.output())
-        return tuple(int(v) for v in found.groups())
 
 
 class ClipboardCase(ClipboardBed):
@@ -223,14 +216,15 @@ class ClipboardCase(ClipboardBed):
                             f"the holder did not open the clipboard: {holder.output()!r}")
             time.sleep(0.005)
 
-    def test_copy_before_any_drag_is_one_pixel_of_button_face(self):
-        colour = self.button_face()
+    def test_copy_before_any_drag_is_the_offered_whole_screen(self):
+        # No window of another program is on this screen: the whole of the
+        # frozen picture is offered, never one pixel of button face.
         proc, window = self.start()
         self.copy(window)
         self.finish(proc, 0)
         picture, info = self.clipboard_picture()
         self.assertIsNotNone(picture, f"no bitmap on the clipboard: {info}")
-        self.assert_picture(Picture(1, 1, bytes(colour)), picture, "before any drag")
+        self.assert_picture(self.bed.picture, picture, "before any drag")
 
     def test_copy_during_a_drag_holds_the_frozen_pixels_without_the_outline(self):
         # The outline follows the pointer over the picture on the screen only:

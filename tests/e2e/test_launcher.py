@@ -106,8 +106,9 @@ class LauncherCase(ScreenCase):
         window = self.wait_for_capture(launcher)
         bed.drag([start, ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2), end])
         x, y, w, h = expected_rectangle(start, end)
-        self.wait_for_outline_at(x, y + h // 2)
-        self.wait_for_outline_at(x + w - 1, y + h // 2)
+        # A quarter down: clear of the handles in the middle of the edges.
+        self.wait_for_outline_at(x, y + h // 4)
+        self.wait_for_outline_at(x + w - 1, y + h // 4)
         bed.focus(window)
         bed.xdotool("key", "ctrl+c")
         return launcher, time.monotonic()

@@ -290,7 +290,8 @@ class NoDisplayCase(unittest.TestCase):
         self.assertIsNone(diff, f"the saved picture: {diff}")
         shot = png_picture(overlay.read_bytes())
         self.assertEqual((shot.width, shot.height), (width, height))
-        self.assertEqual(shot.pixel(x, y + h // 2), GREEN, "no outline on the screenshot")
+        # A quarter down: clear of the handle in the middle of the edge.
+        self.assertEqual(shot.pixel(x, y + h // 4), GREEN, "no outline on the screenshot")
         self.assertEqual(shot.pixel(x + w // 2, y + h // 2), desktop.pixel(x + w // 2, y + h // 2))
 
 

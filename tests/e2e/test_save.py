@@ -14,6 +14,9 @@ import bed as bedlib
 from test_startup import ScreenCase
 
 BAR_SIZE = (88, 26)
+# The bar's top-left corner lies this far right of and below the release
+# point: clear of the selection's corner handle there.
+BAR_OFF_HANDLE = 5
 # Centres of the action bar's buttons, relative to the bar's top-left corner.
 BACK, SAVE_AS, DISCARD, OK = (12, 13), (32, 13), (52, 13), (72, 13)
 NOTICE_SIZE = (800, 32)
@@ -124,7 +127,17 @@ class SaveCase(ScreenCase):
         self.bed.drag(points)
         return proc, window
 
-    def wait_for_bar(self, at, timeout=15):
+    def bar_place(self, release):
+        """Where the action bar goes for a release at `release`: beside it,
+        moved just enough to lie wholly on the screen."""
+        return (min(max(release[0] + BAR_OFF_HANDLE, 0), self.bed.width - BAR_SIZE[0]),
+                min(max(release[1] + BAR_OFF_HANDLE, 0), self.bed.height - BAR_SIZE[1]))
+
+    def wait_for_bar(self, release, timeout=15):
+        """Waits until the action bar covers its place for a release at `release`."""
+        self.wait_for_bar_at(self.bar_place(release), timeout)
+
+    def wait_for_bar_at(self, at, timeout=15):
         """Waits until the action bar covers its place at `at`."""
         x, y = at
         expected = self.bed.picture.crop(x, y, *BAR_SIZE)
@@ -137,8 +150,9 @@ class SaveCase(ScreenCase):
                 self.fail(f"no action bar at {at} within {timeout} s")
             time.sleep(0.2)
 
-    def click_button(self, bar, button):
-        self.wait_for_bar(bar)
+    def click_button(self, release, button):
+        self.wait_for_bar(release)
+        bar = self.bar_place(release)
         self.bed.click(bar[0] + button[0], bar[1] + button[1])
 
     def press_key(self, window, keysym):
@@ -152,8 +166,8 @@ class SaveCase(ScreenCase):
                 self.fail(f"the window {window.name!r} is still shown after {timeout} s")
             time.sleep(0.1)
 
-    def open_save_as(self, proc, window, bar):
-        self.click_button(bar, SAVE_AS)
+    def open_save_as(self, proc, window, release):
+        self.click_button(release, SAVE_AS)
         return self.bed.wait_for_new_window(proc, {window.id})
 
     def enter_file_name(self, dialog, name):
@@ -326,7 +340,7 @@ class Save1366x768(SaveCases, SaveCase):
         self.assertEqual(pictures, sorted([rectangle(first)[2], rectangle(second)[2]]),
                          "each selection in a file of its own")
 
-    def test_outline_while_dragging_and_bar_at_the_release_point(self):
+    def test_outline_while_dragging_and_bar_beside_the_release_point(self):
         bed = self.bed
         for name in ("top-left to bottom-right", "bottom-right to top-left"):
             with self.subTest(name):
@@ -344,12 +358,13 @@ class Save1366x768(SaveCases, SaveCase):
                                            leave_out=[readout,
                                                       aids.loupe_rect(points[-1], screen)])
                 bed.release()
-                bar = points[-1]
-                self.wait_for_bar(bar)
+                self.wait_for_bar(points[-1])
+                bar = self.bar_place(points[-1])
                 changed = differing_pixels(bed.picture, bed.screenshot())
                 bar_pixels = {(x, y) for x in range(bar[0], bar[0] + BAR_SIZE[0])
                               for y in range(bar[1], bar[1] + BAR_SIZE[1])}
-                stray = sorted(changed - ring - bar_pixels - aids.pixels_of([readout]))
+                stray = sorted(changed - ring - bar_pixels -
+                               aids.pixels_of([readout, *aids.handle_rects(rect)]))
                 self.assertFalse(stray, f"{name}: pixels changed outside the outline "
                                  f"and the bar at {bar}, e.g. {stray[:5]}")
                 on_bar = changed & bar_pixels
@@ -357,7 +372,7 @@ class Save1366x768(SaveCases, SaveCase):
                                   max(x for x, _ in on_bar), max(y for _, y in on_bar)),
                                  (bar[0], bar[1], bar[0] + BAR_SIZE[0] - 1,
                                   bar[1] + BAR_SIZE[1] - 1),
-                                 f"{name}: the bar must fill {BAR_SIZE} from the release point")
+                                 f"{name}: the bar must fill {BAR_SIZE} beside the release point")
                 since = time.time()
                 bed.click(bar[0] + OK[0], bar[1] + OK[1])
                 self.assert_saved_by_default(proc, rect, since)
@@ -367,7 +382,9 @@ class Save1366x768(SaveCases, SaveCase):
         second = [(900, 150), (700, 600), (811, 333)]
         proc, window = self.select(first)
         self.click_button(first[-1], BACK)
-        back = (first[-1][0] + BACK[0], first[-1][1] + BACK[1])
+        bar = self.bar_place(first[-1])
+        back = (bar[0] + BACK[0], bar[1] + BACK[1])
+        # The aids come back once the pointer moves over the picture again.
         self.assert_screen_becomes(self.bed.picture, "after Back", leave_out=[
             aids.loupe_rect(back, (self.bed.width, self.bed.height))])
         self.bed.drag(second)

@@ -26,10 +26,8 @@ class SelectionAids(SaveCase):
             with self.subTest(name):
                 self.fresh()
                 proc, window = self.select(points)
-                x, y = points[-1]
-                bar = (min(x, w - BAR_SIZE[0]), min(y, h - BAR_SIZE[1]))
                 since = time.time()
-                self.click_button(bar, OK)
+                self.click_button(points[-1], OK)
                 self.assert_saved_by_default(proc, rectangle(points), since)
 
     # -- the right button
@@ -59,12 +57,12 @@ class SelectionAids(SaveCase):
         window = bed.wait_for_window(proc)
         bed.drag([(300, 200), (700, 500), (650, 450)], release=False)
         bed.xdotool("click", RIGHT)
-        self.assert_screen_becomes(aids.with_loupe(bed.picture, (650, 450)),
+        self.assert_screen_becomes(aids.idle_screen(bed.picture, (650, 450)),
                                    "after a right-click during a drag")
         bed.release()
         # Once the loupe has followed a later move, the release has been handled too.
         bed.move(420, 260)
-        self.assert_screen_becomes(aids.with_loupe(bed.picture, (420, 260)),
+        self.assert_screen_becomes(aids.idle_screen(bed.picture, (420, 260)),
                                    "a move after the release of the cancelled drag")
         self.assertTrue(proc.running(), "the program ended after a cancelled drag")
         second = [(100, 100), (400, 300), (355, 288)]
@@ -105,14 +103,15 @@ class SelectionAids(SaveCase):
                 self.assert_area_shows(shot, loupe, aids.loupe(bed.picture, points[-1]),
                                        f"{name}: the loupe")
                 bed.release()
-                bar = points[-1]
-                self.wait_for_bar(bar)
+                self.wait_for_bar(points[-1])
+                bar = self.bar_place(points[-1])
                 shot = bed.screenshot()
                 self.assert_area_shows(shot, readout, aids.label(aids.readout_text(rect)),
                                        f"{name}: the readout in Selected")
                 bar_rect = (*bar, *BAR_SIZE)
-                self.assert_screen_becomes(ring, f"{name}: outside the bar and the readout",
-                                           timeout=0, leave_out=[readout, bar_rect])
+                self.assert_screen_becomes(ring, f"{name}: outside the bar, the readout and "
+                                           "the handles", timeout=0,
+                                           leave_out=[readout, bar_rect, *aids.handle_rects(rect)])
                 since = time.time()
                 self.press_key(window, "Return")
                 self.assert_saved_by_default(proc, rect, since)
@@ -124,13 +123,11 @@ class SelectionAids(SaveCase):
         bed.focus(window)
         for pointer in ((500, 300), (1300, 700)):  # the second flips to the upper left
             bed.move(*pointer)
-            loupe = aids.loupe_rect(pointer, self.SIZE)
-            self.assert_screen_becomes(
-                bed.picture, f"the loupe at {pointer}", leave_out=[loupe])
-            self.assert_area_shows(bed.screenshot(), loupe, aids.loupe(bed.picture, pointer),
-                                   f"the loupe at {pointer}")
+            self.assert_screen_becomes(aids.idle_screen(bed.picture, pointer),
+                                       f"the loupe at {pointer}")
         bed.key("Tab")
-        self.assert_screen_becomes(bed.picture, "after Tab")
+        self.assert_screen_becomes(aids.idle_screen(bed.picture, pointer, with_the_loupe=False),
+                                   "after Tab")
         # Moves with the loupe hidden: once the drag's outline and readout show,
         # the moves before them have been handled, and no loupe came with them.
         points = [(700, 400), (760, 450), (800, 500)]
@@ -158,12 +155,13 @@ class SelectionAids(SaveCase):
         self.wait_for_bar(points[-1])
         for key in self.NUDGES:
             self.press_key(window, key)
-        bar = (points[-1][0] + 8, points[-1][1] + 2)  # it follows the end corner
+        first = self.bar_place(points[-1])
+        bar = (first[0] + 8, first[1] + 2)  # it follows the end corner
         readout = aids.readout_rect(moved, self.SIZE)
         expected = with_pixels(self.bed.picture, outline(moved), GREEN)
         self.assert_screen_becomes(expected, "the moved outline",
-                                   leave_out=[readout, (*bar, *BAR_SIZE)])
-        self.wait_for_bar(bar)
+                                   leave_out=[readout, (*bar, *BAR_SIZE), *aids.handle_rects(moved)])
+        self.wait_for_bar_at(bar)
         self.assert_area_shows(self.bed.screenshot(), readout,
                                aids.label(aids.readout_text(moved)), "the moved readout")
         since = time.time()
@@ -200,8 +198,7 @@ class SelectionAids(SaveCase):
             with self.subTest(name):
                 self.fresh()
                 proc, window = self.select(points)
-                x, y = points[-1]
-                self.wait_for_bar((min(x, W - BAR_SIZE[0]), min(y, H - BAR_SIZE[1])))
+                self.wait_for_bar(points[-1])
                 for key in keys:
                     self.press_key(window, key)
                 since = time.time()

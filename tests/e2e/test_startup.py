@@ -84,16 +84,16 @@ class ScreenCase(unittest.TestCase):
 
     def assert_frozen_picture(self, proc):
         """The screen shows the picture taken at start, also after the real
-        screen changed and after the window was covered and uncovered. The
-        loupe beside the pointer, in the middle of the screen, is left out."""
+        screen changed and after the window was covered and uncovered, with
+        the aids of selecting over it: the whole screen offered, the loupe
+        beside the pointer in the middle of the screen."""
         bed = self.bed
-        loupe = [aids.loupe_rect((bed.width // 2, bed.height // 2), (bed.width, bed.height))]
-        self.assert_screen_becomes(bed.picture, "start window", leave_out=loupe)
+        shown = aids.idle_screen(bed.picture, (bed.width // 2, bed.height // 2))
+        self.assert_screen_becomes(shown, "start window")
         bed.set_root(bed.picture.inverted())
-        self.assert_screen_becomes(bed.picture, "after the screen changed", timeout=0,
-                                   leave_out=loupe)
+        self.assert_screen_becomes(shown, "after the screen changed", timeout=0)
         bed.cover(0, 0, bed.width, bed.height)
-        self.assert_screen_becomes(bed.picture, "after being covered", leave_out=loupe)
+        self.assert_screen_becomes(shown, "after being covered")
         self.assert_one_window(proc)
 
     def end_with_escape(self, proc, window):

@@ -517,6 +517,11 @@ void sayRect(const wchar_t* name, HWND hwnd) {
       std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top));
 }
 
+// Top-level windows a window manager manages, as programs' main windows are:
+// under X, windows it does not manage lie above every managed one, an
+// always-on-top one included, which no Windows desktop does.
+constexpr DWORD kManaged = WS_EX_APPWINDOW;
+
 struct HungWindow {
   HANDLE ready;
   HWND hwnd;
@@ -525,7 +530,7 @@ struct HungWindow {
 // Shows its window, paints it once and never looks at a message again.
 DWORD WINAPI hungThread(void* param) {
   auto* hung = static_cast<HungWindow*>(param);
-  hung->hwnd = solidWindow(L"wintool hung", 0, WS_POPUP, at(720, 150, 240, 160), RGB(240, 150, 40));
+  hung->hwnd = solidWindow(L"wintool hung", kManaged, WS_POPUP, at(720, 150, 240, 160), RGB(240, 150, 40));
   ShowWindow(hung->hwnd, SW_SHOWNOACTIVATE);
   UpdateWindow(hung->hwnd);
   SetEvent(hung->ready);
@@ -549,15 +554,15 @@ int nestedWindows(int seconds) {
   }
   CloseHandle(thread);
 
-  HWND hidden = solidWindow(L"wintool hidden", 0, WS_POPUP, at(720, 340, 120, 80), RGB(200, 0, 200));
+  HWND hidden = solidWindow(L"wintool hidden", kManaged, WS_POPUP, at(720, 340, 120, 80), RGB(200, 0, 200));
   HWND minimised = CreateWindowExW(0, kSolidClass, L"wintool minimised", WS_OVERLAPPEDWINDOW,
                                    860, 340, 160, 100, nullptr, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
-  HWND transparent = solidWindow(L"wintool transparent", WS_EX_LAYERED, WS_POPUP,
+  HWND transparent = solidWindow(L"wintool transparent", kManaged | WS_EX_LAYERED, WS_POPUP,
                                  at(200, 520, 160, 100), RGB(255, 0, 0));
-  HWND clickThrough = solidWindow(L"wintool click-through", WS_EX_LAYERED | WS_EX_TRANSPARENT,
+  HWND clickThrough = solidWindow(L"wintool click-through", kManaged | WS_EX_LAYERED | WS_EX_TRANSPARENT,
                                   WS_POPUP, at(400, 520, 160, 100), RGB(0, 160, 0));
-  HWND zeroSize = solidWindow(L"wintool zero-size", 0, WS_POPUP, at(600, 520, 0, 0), RGB(0, 0, 0));
+  HWND zeroSize = solidWindow(L"wintool zero-size", kManaged, WS_POPUP, at(600, 520, 0, 0), RGB(0, 0, 0));
   if (!hidden || !minimised || !transparent || !clickThrough || !zeroSize) {
     say(L"refused");
     return 1;
@@ -569,7 +574,7 @@ int nestedWindows(int seconds) {
   showQuietly(clickThrough);
   showQuietly(zeroSize);
 
-  HWND window = solidWindow(L"wintool nested", 0, WS_POPUP | WS_CLIPCHILDREN,
+  HWND window = solidWindow(L"wintool nested", kManaged, WS_POPUP | WS_CLIPCHILDREN,
                             at(200, 150, 480, 320), RGB(216, 216, 216));
   if (!window) {
     say(L"refused");

@@ -175,18 +175,32 @@ const rt::WindowTemplate kActiveWindow{.name = L"active", .rect = {0, 0, 40, 40}
 const rt::WindowTemplate kOtherWindow{.name = L"other", .rect = {0, 0, 40, 40}, .settings = {},
                                       .units = {}, .bindings = {}};
 
+// Activation under a window manager follows its focus events: wait for it.
+bool BecomesActive(HWND hwnd) {
+  for (int i = 0; i < 200 && GetActiveWindow() != hwnd; ++i) {
+    SetActiveWindow(hwnd);
+    Pump();
+    if (GetActiveWindow() != hwnd) Sleep(10);
+  }
+  Pump();
+  return GetActiveWindow() == hwnd;
+}
+
 TEST(Activation, TheWindowHearsWhenItBecomesAndStopsBeingTheActiveWindow) {
   BuiltWindow window(kActiveWindow);
   BuiltWindow other(kOtherWindow);
   ASSERT_TRUE(window && other);
   window.Show();
   other.Show();
+  ASSERT_TRUE(BecomesActive(other.hwnd()));
   seen.clear();
-  SetActiveWindow(window.hwnd());
+  ASSERT_TRUE(BecomesActive(window.hwnd()));
   EXPECT_TRUE(window->active());
-  SetActiveWindow(other.hwnd());
+  EXPECT_EQ(seen, std::vector<std::string>{"activated"});
+  seen.clear();
+  ASSERT_TRUE(BecomesActive(other.hwnd()));
   EXPECT_FALSE(window->active());
-  EXPECT_EQ(seen, (std::vector<std::string>{"activated", "deactivated"}));
+  EXPECT_EQ(seen, std::vector<std::string>{"deactivated"});
 }
 
 // ---- hotkeys lent back to the system -------------------------------------------------

@@ -2,6 +2,7 @@
 // capture window, picture buttons, the keyboard filter, focus, hotkeys,
 // drawing boards and failure texts.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,9 @@ void TargetFeedback(int first, int second);
 const rt::UnitTemplate kLayoutUnits[] = {
     {L"label", L"", {5, 5, 40, 12}, false, false, Pointer::Arrow, rt::LabelSettings{L""}},
     {L"second button", L"bar", {22, 3, 20, 20}, false, false, Pointer::Arrow,
-     rt::PicBtnSettings{ARTWORK_OK_NORMAL, ARTWORK_OK_HOT, ARTWORK_OK_HOT}},
+     rt::PicBtnSettings{ARTWORK_OK_NORMAL, ARTWORK_OK_HOT, ARTWORK_OK_HOT, L"", L""}},
     {L"first button", L"bar", {2, 3, 20, 20}, true, false, Pointer::Arrow,
-     rt::PicBtnSettings{ARTWORK_BACK_NORMAL, ARTWORK_BACK_HOT, ARTWORK_BACK_HOT}},
+     rt::PicBtnSettings{ARTWORK_BACK_NORMAL, ARTWORK_BACK_HOT, ARTWORK_BACK_HOT, L"", L""}},
     {L"bar", L"", {30, 120, 88, 26}, true, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_ACTION_BAR}},
     {L"dialog", L"", {0, 0, 26, 26}, false, false, Pointer::Arrow, rt::CommonDlgSettings{}},
     {L"caption", L"bar", {0, 0, 88, 26}, true, false, Pointer::Arrow, rt::TransLabelSettings{L"text", 0, L"", 12, 0}},
@@ -96,7 +97,7 @@ const rt::WindowTemplate kLayoutWindow{
 // Three looks from three different pictures, so each can be told apart.
 const rt::UnitTemplate kButtonUnits[] = {
     {L"button", L"bar", {2, 3, 20, 20}, true, false, Pointer::Arrow,
-     rt::PicBtnSettings{ARTWORK_OK_NORMAL, ARTWORK_OK_HOT, ARTWORK_BACK_HOT}},
+     rt::PicBtnSettings{ARTWORK_OK_NORMAL, ARTWORK_OK_HOT, ARTWORK_BACK_HOT, L"确定 提示", L"OK tip"}},
     {L"bar", L"", {0, 0, 88, 26}, true, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_ACTION_BAR}},
 };
 const rt::Binding kButtonBindings[] = {{L"button", Event::Clicked, ButtonClicked}};
@@ -446,6 +447,28 @@ TEST_F(PicBtnTest, ShowsItsNormalHoverAndPressedPictures) {
   EXPECT_EQ(ShownAgainst(hover), "same") << "released over it";
   SendMessageW(button_, WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(ShownAgainst(normal), "same") << "after the pointer left";
+}
+
+TEST_F(PicBtnTest, ATipInTheUsersLanguageNamesTheButtonOnceThePointerComesOverIt) {
+  const auto tipOf = [&]() -> std::wstring {
+    for (HWND h = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); h;
+         h = FindWindowExW(nullptr, h, TOOLTIPS_CLASSW, nullptr)) {
+      if (GetWindow(h, GW_OWNER) != window_.hwnd()) continue;
+      wchar_t text[80] = {};
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof(tool);
+      tool.hwnd = button_;
+      tool.uId = reinterpret_cast<UINT_PTR>(button_);
+      tool.lpszText = text;
+      SendMessageW(h, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+      return text;
+    }
+    return L"(no tip)";
+  };
+  EXPECT_EQ(tipOf(), L"(no tip)") << "made before the pointer came";
+  Send(WM_MOUSEMOVE, 10, 10);
+  const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
+  EXPECT_EQ(tipOf(), chinese ? L"确定 提示" : L"OK tip");
 }
 
 // ---- the keyboard filter -------------------------------------------------------

@@ -1,0 +1,124 @@
+#include "selection/adjust.h"
+
+#include "capture/capture_window.h"
+#include "core/selection_aids.h"
+#include "core/selection_handles.h"
+#include "selection/aids.h"
+#include "selection/capture_state.h"
+#include "selection/rubber_band.h"
+
+namespace {
+
+constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;  // the arrow keys' codes
+
+core::Size ScreenSize() { return {画板1().width(), 画板1().height()}; }
+
+// What the pointer shows over each part of the selection.
+rt::Pointer PointerFor(core::Grip grip) {
+  switch (grip) {
+    case core::Grip::None:
+      return rt::Pointer::CrossHair;  // a press there starts a new selection
+    case core::Grip::Inside:
+      return rt::Pointer::Move;
+    case core::Grip::Left:
+    case core::Grip::Right:
+      return rt::Pointer::SizeLeftRight;
+    case core::Grip::Top:
+    case core::Grip::Bottom:
+      return rt::Pointer::SizeUpDown;
+    case core::Grip::TopLeft:
+    case core::Grip::BottomRight:
+      return rt::Pointer::SizeDiagonal;
+    case core::Grip::TopRight:
+    case core::Grip::BottomLeft:
+      return rt::Pointer::SizeAntiDiagonal;
+  }
+  return rt::Pointer::Arrow;
+}
+
+bool NewSelectionUnderWay() {
+  const CapturePhase phase = Capture().phase;
+  return phase == CapturePhase::Pressed || phase == CapturePhase::Dragging ||
+         phase == CapturePhase::DragDropped;
+}
+
+// The selection became `now`: the outline, handles and readout are repainted
+// where they were and where they are, and the bar follows the far corner,
+// staying on the screen.
+void ShowAdjusted(core::Rect before, core::Rect now) {
+  SelectRectangle(now);
+  RefreshAids();
+  const core::PointRecord bar = core::PlaceActionBar(
+      {图片框().left() + now.right() - before.right(), 图片框().top() + now.bottom() - before.bottom()},
+      {图片框().width(), 图片框().height()}, ScreenSize());
+  图片框().SetLeft(bar.x);
+  图片框().SetTop(bar.y);
+}
+
+}  // namespace
+
+void SelectedPicturePressed(int x, int y, int modifiers) {
+  CaptureState& capture = Capture();
+  if (capture.phase != CapturePhase::Selected) return;
+  const core::Grip grip = core::GripAt(capture.Selection(), {x, y});
+  if (grip == core::Grip::None) {
+    // The old selection goes, as after Back; the new one is dragged over 画板1,
+    // which keeps the mouse until the release.
+    图片框().SetVisible(false);
+    StartSelection(x, y, modifiers);
+    return;
+  }
+  EnterPhase(CapturePhase::Adjusting);
+  capture.grip = grip;
+  capture.selectionAtPress = capture.Selection();
+  capture.pressedAt = {x, y};
+}
+
+void SelectedPictureMoved(int x, int y, int modifiers) {
+  CaptureState& capture = Capture();
+  if (NewSelectionUnderWay()) {
+    DrawRubberBand(x, y, modifiers);
+    return;
+  }
+  if (capture.phase == CapturePhase::Selected) {
+    画板1().SetPointer(PointerFor(core::GripAt(capture.Selection(), {x, y})));
+    return;
+  }
+  if (capture.phase != CapturePhase::Adjusting) return;
+  ShowAdjusted(capture.Selection(),
+               core::DragGrip(capture.selectionAtPress, capture.grip, x - capture.pressedAt.x,
+                              y - capture.pressedAt.y, ScreenSize()));
+}
+
+void SelectedPictureReleased(int x, int y, int modifiers) {
+  if (NewSelectionUnderWay()) {
+    EndSelection(x, y, modifiers);
+    return;
+  }
+  if (Capture().phase == CapturePhase::Adjusting) EnterPhase(CapturePhase::Selected);
+}
+
+void SelectedPictureMouseLost() {
+  if (Capture().phase == CapturePhase::Adjusting) {
+    EnterPhase(CapturePhase::Selected);  // the selection stays as far as it was dragged
+    return;
+  }
+  DropSelectionDrag();
+}
+
+bool NudgeSelectionByKey(int key, int modifiers) {
+  int dx = 0, dy = 0;
+  if (key == kLeft) dx = -1;
+  if (key == kRight) dx = 1;
+  if (key == kUp) dy = -1;
+  if (key == kDown) dy = 1;
+  if (dx == 0 && dy == 0) return false;
+  const int step = (modifiers & rt::kShift) ? 10 : 1;
+  const bool resize = (modifiers & rt::kCtrl) != 0;
+
+  const CaptureState& capture = Capture();
+  const core::SelectionPoints after = core::NudgeSelection(capture.start, capture.end, dx * step,
+                                                           dy * step, resize, ScreenSize());
+  ShowAdjusted(capture.Selection(), core::SelectionRectangle(after.start, after.end));
+  return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// A selection once made, adjusted: its handles, edges and inside dragged with
+// the mouse on 画板1, and the arrow keys. A press outside it starts a new one.
+
+void SelectedPicturePressed(int x, int y, int modifiers);
+void SelectedPictureMoved(int x, int y, int modifiers);
+void SelectedPictureReleased(int x, int y, int modifiers);
+void SelectedPictureMouseLost();
+
+// An arrow key in Selected: true when `key` is one and the step was taken.
+bool NudgeSelectionByKey(int key, int modifiers);

@@ -1,0 +1,43 @@
+#include "selection/offered_window.h"
+
+#include "capture/capture_window.h"
+#include "runtime/window_walk.h"
+#include "selection/capture_state.h"
+
+namespace {
+
+core::Rect Screen() { return {0, 0, 画板().width(), 画板().height()}; }
+
+}  // namespace
+
+void RecordWindowsOnTheScreen() {
+  CaptureState& capture = Capture();
+  if (capture.windows) return;
+  // Found in screen pixels when the picture was taken; the selection's are
+  // the capture window's client pixels.
+  capture.windows = rt::StartWindows();
+  const core::PointRecord origin = CaptureWindow().ClientOrigin();
+  for (core::WindowNode& node : *capture.windows) {
+    node.rect.left -= origin.x;
+    node.rect.top -= origin.y;
+  }
+}
+
+core::Rect OfferedRectangle() {
+  CaptureState& capture = Capture();
+  if (!capture.lastPointer) return Screen();
+  RecordWindowsOnTheScreen();
+  // Over another window than before, the wheel's steps count from there.
+  const std::vector<int> under = core::NodesUnder(*capture.windows, *capture.lastPointer);
+  const int innermost = under.empty() ? -1 : under.back();
+  if (innermost != capture.innermostUnderPointer) {
+    capture.innermostUnderPointer = innermost;
+    capture.stepsOut = 0;
+  }
+  return core::OfferedRectangle(*capture.windows, *capture.lastPointer, capture.stepsOut, Screen());
+}
+
+void StepOutBy(int notches) {
+  Capture().stepsOut += notches;
+  OfferedRectangle();  // clamps the steps to the windows under the pointer
+}
