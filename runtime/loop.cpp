@@ -43,6 +43,11 @@ void Show(Window& w) {
   ShowWindow(hwnd, SW_SHOW);
   UpdateWindow(hwnd);
   SetForegroundWindow(hwnd);
+  // Above the always-on-top windows that were there before it, also where a
+  // window manager stacks them (under X): asked for once it is shown.
+  if (w.source().settings.alwaysOnTop) {
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   w.StartTimers();
 }
 

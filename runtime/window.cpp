@@ -202,16 +202,6 @@ void Window::PaintWindowlessChildren(const Unit& parent, void* hdc) const {
   }
 }
 
-namespace {
-// Timer units use their own addresses as timer identifiers, never this one.
-constexpr UINT_PTR kIdleTaskTimer = 1;
-}  // namespace
-
-void Window::RunWhenIdle(PlainHandler task) {
-  idleTask_ = task;
-  SetTimer(hwnd_, kIdleTaskTimer, USER_TIMER_MINIMUM, nullptr);
-}
-
 void Window::StartTimers() const {
   for (const auto& u : units_) {
     if (u->kind() == Kind::Timer) static_cast<Timer&>(*u).Start();
@@ -229,11 +219,6 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
   WatchHotkeyMessage(hwnd, message, wParam);
   switch (message) {
     case WM_TIMER:
-      if (wParam == kIdleTaskTimer) {
-        KillTimer(hwnd, kIdleTaskTimer);
-        if (auto task = std::exchange(idleTask_, nullptr); task && !Ending()) task();
-        return 0;
-      }
       for (const auto& u : units_) {
         if (u->kind() == Kind::Timer) {
           const auto& timer = static_cast<const Timer&>(*u);
@@ -255,8 +240,13 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
           if (u->hwnd_ && u->hwnd_ == focus) focusAtDeactivation_ = u.get();
         }
         if (IsLoaded(this)) RaiseEvent<Event::Deactivated>(*this);
-      } else if (IsLoaded(this)) {
-        RaiseEvent<Event::Activated>(*this);
+      } else {
+        // Back above the other always-on-top windows whenever it is made the
+        // active one: a window manager may have stacked one of them higher.
+        if (template_.settings.alwaysOnTop) {
+          SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        if (IsLoaded(this)) RaiseEvent<Event::Activated>(*this);
       }
       break;
     case WM_RBUTTONDOWN:

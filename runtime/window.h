@@ -56,9 +56,6 @@ class Window {
 
   // Draws the units without a system window of their own that lie on `parent`.
   void PaintWindowlessChildren(const Unit& parent, void* hdc) const;
-  // Runs `task` once the window's pending paints are done and no input is
-  // waiting: timer messages come after both.
-  void RunWhenIdle(PlainHandler task);
   void StartTimers() const;
   void StopTimers() const;
 
@@ -83,7 +80,6 @@ class Window {
   std::vector<std::unique_ptr<Unit>> units_;
   HandlerSlots handlers_{};
   const Unit* focusAtDeactivation_ = nullptr;
-  PlainHandler idleTask_ = nullptr;
   // While the window is being built (its created handler included), moves
   // and resizes only change this: a hidden window set to the screen's size
   // edge by edge would otherwise be moved four times.

@@ -8,8 +8,7 @@ namespace {
 
 core::Rect Screen() { return {0, 0, 画板().width(), 画板().height()}; }
 
-}  // namespace
-
+// Takes the windows that were on the screen with the picture, once.
 void RecordWindowsOnTheScreen() {
   CaptureState& capture = Capture();
   if (capture.windows) return;
@@ -22,6 +21,8 @@ void RecordWindowsOnTheScreen() {
     node.rect.top -= origin.y;
   }
 }
+
+}  // namespace
 
 core::Rect OfferedRectangle() {
   CaptureState& capture = Capture();

@@ -4,9 +4,6 @@
 // window around it and back in. Over no window the whole screen is offered.
 #include "core/image.h"
 
-// Takes the windows that were on the screen with the picture; done once, in
-// idle time after the frozen picture is on the screen, or when first needed.
-void RecordWindowsOnTheScreen();
 // The rectangle offered at the last pointer position (the whole screen
 // when the pointer has not been over the picture yet).
 core::Rect OfferedRectangle();

@@ -5,7 +5,6 @@
 #include "capture/capture_window.h"
 #include "notice/notice_window.h"
 #include "runtime/runtime.h"
-#include "selection/offered_window.h"
 #include "shell/globals.h"
 
 namespace {
@@ -20,10 +19,7 @@ int ProgramEntry() {
   rt::Start({&kCaptureWindow, &kNoticeWindow});
   globals::SetUp();
   rt::RegisterEndRoutine(globals::CleanUp);
-  rt::Window& capture = rt::LoadStartWindow(kCaptureWindow);
-  rt::MarkWindow(capture, kOneCapture);
-  // What else was on the screen is noted once the frozen picture shows.
-  capture.RunWhenIdle(RecordWindowsOnTheScreen);
+  rt::MarkWindow(rt::LoadStartWindow(kCaptureWindow), kOneCapture);
   rt::RunMessageLoop();
   return 0;
 }

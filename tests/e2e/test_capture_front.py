@@ -83,6 +83,9 @@ class CaptureInFront(SaveCase):
         self.addCleanup(blinker.kill)
         proc = bed.start_capture()
         window = bed.wait_for_window(proc)
+        # Painted once the whole screen's outline, offered before any drag, shows.
+        self.wait_for(lambda: bed.screenshot().pixel(0, 0) == aids.GREEN,
+                      "the capture window did not paint")
         # The window turns red and blue every 300 ms: the frozen picture holds
         # one of the two, and nothing may show the other over it.
         first = bed.screenshot().crop(*area)

@@ -440,7 +440,10 @@ int takeMouse(int seconds) {
 }
 
 int topmostWindow(int x, int y, int w, int h, int seconds) {
-  HWND hwnd = showPopup(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, x, y, w, h, popupProc);
+  // A program's main window, managed by the window manager as video players
+  // and meeting bars are: under X an unmanaged one lies above every managed
+  // window, which no Windows desktop does.
+  HWND hwnd = showPopup(WS_EX_TOPMOST | WS_EX_APPWINDOW, x, y, w, h, popupProc);
   if (!hwnd) {
     say(L"refused");
     return 1;
