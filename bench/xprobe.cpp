@@ -91,7 +91,10 @@ int main(int argc, char** argv) {
   const int screen = DefaultScreen(d);
   const int width = DisplayWidth(d, screen), height = DisplayHeight(d, screen);
   const GC gc = XCreateGC(d, root, 0, nullptr);  // clipped by the windows over the root
-  const int px = 8, py = 8, side = 8;
+  // Clear of the aids the program shows over its frozen picture before any
+  // drag: the outline along the screen's edges with its size by the top-left
+  // corner, and the loupe by the pointer.
+  const int px = width / 4, py = height / 4, side = 8;
   XSync(d, False);
 
   const Clock::time_point start = Clock::now();
