@@ -4,12 +4,10 @@
 // answering cannot hold the walk up.
 #include "runtime/window_walk.h"
 
-#include <optional>
-#include <utility>
-
 #include <windows.h>
 #include <dwmapi.h>
 
+#include <optional>
 #include <utility>
 
 namespace rt {
