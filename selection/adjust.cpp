@@ -98,6 +98,13 @@ void SelectedPictureReleased(int x, int y, int modifiers) {
   if (Capture().phase == CapturePhase::Adjusting) EnterPhase(CapturePhase::Selected);
 }
 
+void DropAdjustment() {
+  CaptureState& capture = Capture();
+  if (capture.phase != CapturePhase::Adjusting) return;
+  ShowAdjusted(capture.Selection(), capture.selectionAtPress);
+  EnterPhase(CapturePhase::Selected);
+}
+
 void SelectedPictureMouseLost() {
   if (Capture().phase == CapturePhase::Adjusting) {
     EnterPhase(CapturePhase::Selected);  // the selection stays as far as it was dragged

@@ -6,6 +6,9 @@ void SelectedPicturePressed(int x, int y, int modifiers);
 void SelectedPictureMoved(int x, int y, int modifiers);
 void SelectedPictureReleased(int x, int y, int modifiers);
 void SelectedPictureMouseLost();
+// The right button during a drag of a handle, an edge or the inside: the
+// selection goes back to what it was at the press.
+void DropAdjustment();
 
 // An arrow key in Selected: true when `key` is one and the step was taken.
 bool NudgeSelectionByKey(int key, int modifiers);

@@ -97,12 +97,18 @@ void CaptureWindowDeactivated() {
   DropSelectionDrag();
 }
 
-// Back, as anywhere in the Selected state; during a new drag over 画板1 it drops that drag.
+// Back, as anywhere in the Selected state; during a drag of a handle it drops
+// that adjustment, during a new drag over 画板1 that drag.
 void SelectedPictureRightPressed(int x, int y, int modifiers) {
-  if (Capture().phase == CapturePhase::Selected) {
-    BackClicked();
-  } else {
-    SelectingRightPressed(x, y, modifiers);
+  switch (Capture().phase) {
+    case CapturePhase::Selected:
+      BackClicked();
+      return;
+    case CapturePhase::Adjusting:
+      DropAdjustment();
+      return;
+    default:
+      SelectingRightPressed(x, y, modifiers);
   }
 }
 

@@ -178,6 +178,17 @@ class AdjustingTheSelection(SaveCase):
                 self.press_key(window, "Return")
                 self.assert_saved_by_default(proc, expected, since)
 
+    def test_a_right_click_during_a_handle_drag_keeps_the_selection_as_it_was(self):
+        proc, window = self.select(self.DRAG)
+        self.wait_for_bar(self.DRAG[-1])
+        self.bed.drag([(self.RIGHT, self.BOTTOM), (900, 650)], release=False)
+        self.bed.xdotool("click", 3)
+        self.bed.release()
+        self.assertTrue(proc.running(), "a right-click during a handle drag ended the program")
+        since = time.time()
+        self.press_key(window, "Return")
+        self.assert_saved_by_default(proc, rectangle(self.DRAG), since)
+
     def test_a_drag_outside_the_selection_replaces_it(self):
         proc, window = self.select(self.DRAG)
         self.wait_for_bar(self.DRAG[-1])
