@@ -7,3 +7,5 @@ rt::CommonDlg& 通用对话框() { return CaptureWindow().Get<rt::CommonDlg>(L"�
 rt::DrawPanel& 画板_副() { return CaptureWindow().Get<rt::DrawPanel>(L"画板_副"); }
 rt::DrawPanel& 画板1() { return CaptureWindow().Get<rt::DrawPanel>(L"画板1"); }
 rt::DrawPanel& 画板() { return CaptureWindow().Get<rt::DrawPanel>(L"画板"); }
+
+core::Rect CapturedScreen() { return {0, 0, 画板().width(), 画板().height()}; }

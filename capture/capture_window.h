@@ -30,6 +30,10 @@ rt::DrawPanel& 画板_副();
 rt::DrawPanel& 画板1();
 rt::DrawPanel& 画板();
 
+// The screen the capture covers, in the client pixels of its window (both
+// boards have the window's size).
+core::Rect CapturedScreen();
+
 // Handlers of the window itself.
 void CaptureWindowCreated();
 void CaptureWindowDestroying();

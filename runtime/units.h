@@ -49,7 +49,6 @@ class Unit {
   void SetWidth(int width);
   void SetHeight(int height);
   void SetVisible(bool visible);
-  Pointer pointer() const { return pointer_; }
   void SetPointer(Pointer pointer);
 
   NativeHandle native() const { return {hwnd_}; }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;  // the arrow keys' codes
 
-core::Size ScreenSize() { return {画板1().width(), 画板1().height()}; }
+core::Size ScreenSize() { return {CapturedScreen().width, CapturedScreen().height}; }
 
 // What the pointer shows over each part of the selection.
 rt::Pointer PointerFor(core::Grip grip) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-core::Size ScreenSize() { return {画板().width(), 画板().height()}; }
+core::Size ScreenSize() { return {CapturedScreen().width, CapturedScreen().height}; }
 
 constexpr core::Pixel kHandleFill = core::Rgb(255, 255, 255);
 

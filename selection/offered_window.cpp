@@ -6,8 +6,6 @@
 
 namespace {
 
-core::Rect Screen() { return {0, 0, 画板().width(), 画板().height()}; }
-
 // Takes the windows that were on the screen with the picture, once.
 void RecordWindowsOnTheScreen() {
   CaptureState& capture = Capture();
@@ -26,7 +24,7 @@ void RecordWindowsOnTheScreen() {
 
 core::Rect OfferedRectangle() {
   CaptureState& capture = Capture();
-  if (!capture.lastPointer) return Screen();
+  if (!capture.lastPointer) return CapturedScreen();
   RecordWindowsOnTheScreen();
   // Over another window than before, the wheel's steps count from there.
   const std::vector<int> under = core::NodesUnder(*capture.windows, *capture.lastPointer);
@@ -35,7 +33,7 @@ core::Rect OfferedRectangle() {
     capture.innermostUnderPointer = innermost;
     capture.stepsOut = 0;
   }
-  return core::OfferedRectangle(*capture.windows, *capture.lastPointer, capture.stepsOut, Screen());
+  return core::OfferedRectangle(*capture.windows, *capture.lastPointer, capture.stepsOut, CapturedScreen());
 }
 
 void StepOutBy(int notches) {

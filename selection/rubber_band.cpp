@@ -102,7 +102,7 @@ void EnterSelected(core::PointRecord barAt) {
   // The bar stays wholly on the screen, so that every button can be clicked.
   const core::PointRecord bar =
       core::PlaceActionBar({barAt.x + kBarOffHandle, barAt.y + kBarOffHandle},
-                           {图片框().width(), 图片框().height()}, {画板1().width(), 画板1().height()});
+                           {图片框().width(), 图片框().height()}, {CapturedScreen().width, CapturedScreen().height});
   图片框().SetLeft(bar.x);
   图片框().SetTop(bar.y);
   图片框().SetVisible(true);
@@ -117,8 +117,9 @@ void ShowSelectingBoards() {
 }
 
 void SelectWholeScreen() {
-  SelectRectangle({0, 0, 画板().width(), 画板().height()});
-  EnterSelected({画板().width(), 画板().height()});
+  const core::Rect screen = CapturedScreen();
+  SelectRectangle(screen);
+  EnterSelected({screen.right(), screen.bottom()});
 }
 
 bool SelectionKey(int key, int modifiers) {
