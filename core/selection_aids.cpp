@@ -53,6 +53,17 @@ PointRecord PlaceActionBar(PointRecord release, Size bar, Size screen) {
           KeepWithin(release.y, bar.height, screen.height)};
 }
 
+PointRecord PlaceToolBar(PointRecord actionBar, Size bar, Size tools, Size screen) {
+  const int leftOf = actionBar.x - kBarGap - tools.width;
+  if (leftOf >= 0) return {leftOf, actionBar.y};
+  const int rightOf = actionBar.x + bar.width + kBarGap;
+  if (rightOf + tools.width <= screen.width) return {rightOf, actionBar.y};
+  const int x = KeepWithin(actionBar.x + bar.width - tools.width, tools.width, screen.width);
+  const int below = actionBar.y + bar.height + kBarGap;
+  if (below + tools.height <= screen.height) return {x, below};
+  return {x, std::max(0, actionBar.y - kBarGap - tools.height)};
+}
+
 SelectionPoints NudgeSelection(PointRecord start, PointRecord end, int dx, int dy, bool resize,
                                Size screen) {
   const Rect r = SelectionRectangle(start, end);

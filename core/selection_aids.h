@@ -16,6 +16,14 @@ namespace core {
 // smaller than the bar keeps its top-left corner in view.
 PointRecord PlaceActionBar(PointRecord release, Size bar, Size screen);
 
+// The tool bar's top-left corner beside the action bar at `actionBar`: on
+// its left in the same row, else on its right, else in the row below it
+// (above it at the screen's bottom) with their right edges in line; always
+// wholly on the screen where the screen can hold it, and never over the
+// action bar.
+inline constexpr int kBarGap = 4;
+PointRecord PlaceToolBar(PointRecord actionBar, Size bar, Size tools, Size screen);
+
 struct SelectionPoints {
   PointRecord start;
   PointRecord end;

@@ -42,6 +42,37 @@ TEST(PlaceActionBar, StaysAtTheReleaseUnlessThatWouldLeaveTheScreen) {
   }
 }
 
+TEST(PlaceToolBar, BesideTheActionBarAndOnTheScreen) {
+  const Size bar{88, 26};
+  const Size tools{352, 26};
+  const struct {
+    const char* what;
+    PointRecord actionBar;
+    Size screen;
+    PointRecord expected;
+  } cases[] = {
+      // 400 - 4 - 352 = 44
+      {"room on the left", {400, 300}, {1366, 768}, {44, 300}},
+      {"just room on the left", {356, 300}, {1366, 768}, {0, 300}},
+      // 355 + 88 + 4 = 447
+      {"no room left: on the right", {355, 300}, {1366, 768}, {447, 300}},
+      {"at the screen's left edge", {0, 742}, {1366, 768}, {92, 742}},
+      // Neither side on a 500-wide screen: the row below, right edges in
+      // line (100 + 88 - 352 < 0, kept at 0); 300 + 26 + 4 = 330.
+      {"narrow screen: below", {100, 300}, {500, 768}, {0, 330}},
+      // 300 + 88 - 352 = 36
+      {"narrow screen, right edges in line", {300, 300}, {500, 768}, {36, 330}},
+      // 742 + 26 + 4 > 768: above, 742 - 4 - 26 = 712.
+      {"narrow screen at the bottom: above", {300, 742}, {500, 768}, {36, 712}},
+      {"screen narrower than the tool bar", {0, 0}, {300, 100}, {0, 30}},
+  };
+  for (const auto& c : cases) {
+    const PointRecord at = PlaceToolBar(c.actionBar, bar, tools, c.screen);
+    EXPECT_EQ(at.x, c.expected.x) << c.what;
+    EXPECT_EQ(at.y, c.expected.y) << c.what;
+  }
+}
+
 TEST(NudgeSelection, MovesOrResizesAndNeverLeavesTheScreen) {
   const Size screen{100, 80};
   const struct {

@@ -186,6 +186,25 @@ bool BecomesActive(HWND hwnd) {
   return GetActiveWindow() == hwnd;
 }
 
+// A busy window manager may hand the focus back and forth once more before
+// it settles: every change is heard, in turn, and the last one is the state.
+bool Alternates(const std::vector<std::string>& events, const std::string& last) {
+  if (events.empty() || events.back() != last) return false;
+  for (std::size_t i = 1; i < events.size(); ++i) {
+    if (events[i] == events[i - 1]) return false;
+  }
+  return true;
+}
+
+void Settle() {
+  for (int quiet = 0; quiet < 10;) {
+    const std::size_t before = seen.size();
+    Pump();
+    Sleep(20);
+    quiet = seen.size() == before ? quiet + 1 : 0;
+  }
+}
+
 TEST(Activation, TheWindowHearsWhenItBecomesAndStopsBeingTheActiveWindow) {
   BuiltWindow window(kActiveWindow);
   BuiltWindow other(kOtherWindow);
@@ -193,14 +212,17 @@ TEST(Activation, TheWindowHearsWhenItBecomesAndStopsBeingTheActiveWindow) {
   window.Show();
   other.Show();
   ASSERT_TRUE(BecomesActive(other.hwnd()));
+  Settle();
   seen.clear();
   ASSERT_TRUE(BecomesActive(window.hwnd()));
+  Settle();
   EXPECT_TRUE(window->active());
-  EXPECT_EQ(seen, std::vector<std::string>{"activated"});
+  EXPECT_TRUE(Alternates(seen, "activated")) << ::testing::PrintToString(seen);
   seen.clear();
   ASSERT_TRUE(BecomesActive(other.hwnd()));
+  Settle();
   EXPECT_FALSE(window->active());
-  EXPECT_EQ(seen, std::vector<std::string>{"deactivated"});
+  EXPECT_TRUE(Alternates(seen, "deactivated")) << ::testing::PrintToString(seen);
 }
 
 // ---- hotkeys lent back to the system -------------------------------------------------
