@@ -234,11 +234,21 @@ def draw_notice_bar():
 BTN = 20
 
 
-def button_background(hot):
+BUTTON_STATES = ('normal', 'hot', 'chosen')
+
+
+def button_background(state):
+    """A button's face.  Hot is lighter and framed in blue; chosen, the tool,
+    colour or width that stays latched, looks pressed in: a deeper blue that
+    lightens towards the bottom, a dark frame and a shadow along its inner
+    top and left edges, so it stays apart from hot even under the pointer."""
     c = Canvas(BTN, BTN)
-    if hot:
+    if state == 'hot':
         top, bottom = (226, 240, 253), (190, 218, 246)
         border = (38, 104, 196)
+    elif state == 'chosen':
+        top, bottom = (160, 194, 236), (208, 228, 250)
+        border = (20, 62, 136)
     else:
         top, bottom = (252, 253, 254), (232, 236, 242)
         border = (176, 184, 196)
@@ -251,11 +261,18 @@ def button_background(hot):
         c.set(i, BTN - 1, border)
         c.set(0, i, border)
         c.set(BTN - 1, i, border)
-    if hot:
+    if state == 'hot':
         # faint inner highlight just inside the frame
         for i in range(1, BTN - 1):
             c.blend(i, 1, (255, 255, 255), 0.5)
             c.blend(1, i, (255, 255, 255), 0.35)
+    elif state == 'chosen':
+        shadow = (20, 62, 136)
+        for i in range(1, BTN - 1):
+            c.blend(i, 1, shadow, 0.45)
+            c.blend(1, i, shadow, 0.3)
+            c.blend(i, BTN - 2, (255, 255, 255), 0.6)
+            c.blend(BTN - 2, i, (255, 255, 255), 0.4)
     return c
 
 
@@ -309,6 +326,204 @@ BUTTONS = [
     ('discard', glyph_discard),
     ('ok', glyph_ok),
 ]
+
+
+# --------------------------------------------------------------------------
+# Tool bar
+# --------------------------------------------------------------------------
+#
+# The tool bar is shown at its own size, 352 x 26, beside the action bar.
+# Its 20 x 20 buttons sit at y = 3 in three groups with a 4-pixel gap
+# between groups: eight tools from x = 2, six colour swatches from x = 166
+# and three line widths from x = 290, each button 20 pixels right of the
+# one before.
+
+TOOL_BAR_SIZE = (352, 26)
+TOOLS_LEFT = 2
+SWATCHES_LEFT = 166
+WIDTHS_LEFT = 290
+
+INK = (36, 56, 96)
+
+
+def draw_tool_bar():
+    """The action bar's gradient and frame at the tool bar's own size, so a
+    one-pixel frame, and an etched separator (a dark and a light line) in
+    each gap between the groups."""
+    w, h = TOOL_BAR_SIZE
+    c = Canvas(w, h)
+    left = (246, 248, 251)
+    right = (222, 228, 237)
+    for y in range(h):
+        shade = 1.0 - 0.045 * (y / (h - 1))
+        for x in range(w):
+            base = lerp(left, right, x / (w - 1))
+            c.px[y][x] = [ch * shade for ch in base]
+    for x in range(w):
+        c.blend(x, 1, (255, 255, 255), 0.6)
+    frame = (128, 138, 152)
+    for x in range(w):
+        c.set(x, 0, frame)
+        c.set(x, h - 1, frame)
+    for y in range(h):
+        c.set(0, y, frame)
+        c.set(w - 1, y, frame)
+    for group_left in (SWATCHES_LEFT, WIDTHS_LEFT):
+        dark = group_left - 3          # the gap is group_left - 4 .. group_left - 1
+        for y in range(5, h - 5):
+            c.set(dark, y, (150, 160, 176))
+            c.set(dark + 1, y, (255, 255, 255))
+    return c
+
+
+def glyph_rectangle(c):
+    """A hollow rectangle; its two-pixel sides lie on whole pixels."""
+    for box in ((4, 5, 16, 7), (4, 13, 16, 15), (4, 5, 6, 15), (14, 5, 16, 15)):
+        c.fill_shape(rect(*box), INK, bbox=box)
+
+
+def glyph_ellipse(c):
+    cx, cy, rx, ry, half = 10.0, 10.0, 6.2, 4.6, 0.95
+
+    def ring(px, py):
+        outer = ((px - cx) / (rx + half)) ** 2 + ((py - cy) / (ry + half)) ** 2
+        inner = ((px - cx) / (rx - half)) ** 2 + ((py - cy) / (ry - half)) ** 2
+        return outer <= 1.0 < inner
+    c.fill_shape(ring, INK, bbox=(2, 3, 18, 17))
+
+
+def glyph_arrow(c):
+    """A line from the lower left ending in a filled head at the upper right."""
+    shaft = [(4.6, 15.4), (12.0, 8.0)]
+    c.fill_shape(polyline(shaft, 2.2), INK, bbox=bbox_of(shaft, 2))
+    head = [(16.0, 4.0), (14.2, 11.2), (8.8, 5.8)]
+    c.fill_shape(polygon(head), INK, bbox=bbox_of(head, 1))
+
+
+def slanted(tip, along, across):
+    """A point `along` pixels from `tip` up and to the right on the
+    diagonal, and `across` pixels to the side of that diagonal."""
+    k = math.sqrt(0.5)
+    return (tip[0] + (along + across) * k, tip[1] + (-along + across) * k)
+
+
+def slanted_band(tip, start, end, half):
+    return polygon([slanted(tip, start, -half), slanted(tip, end, -half),
+                    slanted(tip, end, half), slanted(tip, start, half)])
+
+
+def glyph_pen(c):
+    """A pencil lying on the diagonal, its sharpened point at the lower left."""
+    tip = (3.6, 16.4)
+    length, half, cone = 16.0, 2.3, 4.6
+    outline = [tip, slanted(tip, cone, -half - 0.8), slanted(tip, length + 0.8, -half - 0.8),
+               slanted(tip, length + 0.8, half + 0.8), slanted(tip, cone, half + 0.8)]
+    c.fill_shape(polygon(outline), INK, bbox=bbox_of(outline, 1))
+    wood = [slanted(tip, 1.6, 0.0), slanted(tip, cone, -half), slanted(tip, cone, half)]
+    c.fill_shape(polygon(wood), (238, 206, 160), bbox=bbox_of(wood, 1))
+    c.fill_shape(slanted_band(tip, cone, length - 3.2, half), (246, 182, 34),
+                 bbox=(3, 3, 18, 18))
+    c.fill_shape(slanted_band(tip, length - 2.4, length, half), (232, 120, 140),
+                 bbox=(3, 3, 18, 18))
+
+
+def glyph_marker(c):
+    """A broad see-through yellow stroke with the marker, a grey barrel and a
+    yellow chisel nib, resting on its right end."""
+    c.fill_shape(round_rect(2.0, 13.0, 10.5, 17.5, 1.0), (255, 214, 0), alpha=0.8,
+                 bbox=(2, 13, 11, 18))
+    tip = (7.2, 15.0)
+    length, half, nib_end = 11.4, 2.1, 3.0
+    outline = [slanted(tip, 0.0, -1.2), slanted(tip, 0.0, 1.2),
+               slanted(tip, nib_end, half + 0.8), slanted(tip, length, half + 0.8),
+               slanted(tip, length, -half - 0.8), slanted(tip, nib_end, -half - 0.8)]
+    c.fill_shape(polygon(outline), INK, bbox=bbox_of(outline, 1))
+    nib = [slanted(tip, 0.7, -0.7), slanted(tip, 0.7, 0.7),
+           slanted(tip, nib_end, half), slanted(tip, nib_end, -half)]
+    c.fill_shape(polygon(nib), (255, 214, 0), bbox=bbox_of(nib, 1))
+    c.fill_shape(slanted_band(tip, nib_end + 0.8, length - 0.8, half), (150, 164, 188),
+                 bbox=(4, 2, 19, 17))
+
+
+def glyph_text(c):
+    """A bold capital T on whole pixels."""
+    for box in ((4, 4, 16, 6), (9, 4, 11, 16), (7, 15, 13, 16), (4, 6, 5, 8), (15, 6, 16, 8)):
+        c.fill_shape(rect(*box), INK, bbox=box)
+
+
+def glyph_mosaic(c):
+    """A four by four checker of three-pixel cells in two blues, framed."""
+    c.fill_shape(rect(3, 3, 17, 17), INK, bbox=(3, 3, 17, 17))
+    for j in range(4):
+        for i in range(4):
+            colour = (92, 132, 196) if (i + j) % 2 else (214, 228, 246)
+            box = (4 + 3 * i, 4 + 3 * j, 7 + 3 * i, 7 + 3 * j)
+            c.fill_shape(rect(*box), colour, bbox=box)
+
+
+def glyph_step(c):
+    """A filled circle holding a white 1, the numbered step's mark."""
+    def disc(px, py):
+        return (px - 10.0) ** 2 + (py - 10.0) ** 2 <= 7.0 ** 2
+    c.fill_shape(disc, (30, 86, 168), bbox=(2, 2, 18, 18))
+    white = (255, 255, 255)
+    for box in ((10, 5, 12, 14), (8, 13, 14, 15)):
+        c.fill_shape(rect(*box), white, bbox=box)
+    flag = [(7.6, 8.0), (10.4, 6.0)]
+    c.fill_shape(polyline(flag, 1.8), white, bbox=bbox_of(flag, 2))
+
+
+# The colours exactly as the marks will use them.
+SWATCHES = [
+    ('red', (255, 0, 0)),
+    ('yellow', (255, 255, 0)),
+    ('green', (0, 176, 80)),
+    ('blue', (0, 112, 255)),
+    ('black', (0, 0, 0)),
+    ('white', (255, 255, 255)),
+]
+
+
+def swatch_glyph(colour):
+    """A rounded square whose inner pixels are exactly `colour`, inside a
+    thin grey border so that white and the button face stay apart."""
+    def glyph(c):
+        c.fill_shape(round_rect(4.0, 4.0, 16.0, 16.0, 3.0), (88, 96, 110),
+                     bbox=(4, 4, 16, 16))
+        c.fill_shape(round_rect(5.0, 5.0, 15.0, 15.0, 2.0), colour, bbox=(5, 5, 15, 15))
+    return glyph
+
+
+# Line widths in pixels, as the marks will draw them.
+WIDTHS = [
+    ('thin', 2),
+    ('medium', 4),
+    ('thick', 8),
+]
+
+
+def width_glyph(thickness):
+    """A horizontal line of `thickness` pixels with round ends, centred on
+    the boundary between rows 9 and 10 so that every width is crisp."""
+    def glyph(c):
+        half = thickness / 2.0
+        c.fill_shape(round_rect(4.0, 10.0 - half, 16.0, 10.0 + half, half), INK,
+                     bbox=(4, 10 - half, 16, 10 + half))
+    return glyph
+
+
+# In their order on the bar, left to right.
+TOOL_BAR_BUTTONS = (
+    [('tool_rectangle', glyph_rectangle),
+     ('tool_ellipse', glyph_ellipse),
+     ('tool_arrow', glyph_arrow),
+     ('tool_pen', glyph_pen),
+     ('tool_marker', glyph_marker),
+     ('tool_text', glyph_text),
+     ('tool_mosaic', glyph_mosaic),
+     ('tool_step', glyph_step)]
+    + [('swatch_' + name, swatch_glyph(colour)) for name, colour in SWATCHES]
+    + [('width_' + name, width_glyph(px)) for name, px in WIDTHS])
 
 
 # --------------------------------------------------------------------------
@@ -448,7 +663,13 @@ def main(argv):
     ]
     for name, glyph in BUTTONS:
         for state in ('normal', 'hot'):
-            c = button_background(state == 'hot')
+            c = button_background(state)
+            glyph(c)
+            pictures.append(('%s_%s.bmp' % (name, state), c))
+    pictures.append(('tool_bar.bmp', draw_tool_bar()))
+    for name, glyph in TOOL_BAR_BUTTONS:
+        for state in BUTTON_STATES:
+            c = button_background(state)
             glyph(c)
             pictures.append(('%s_%s.bmp' % (name, state), c))
 
@@ -457,12 +678,12 @@ def main(argv):
         data = canvas.to_bmp()
         with open(path, 'wb') as f:
             f.write(data)
-        print('%-20s %3d x %-3d %6d bytes' % (name, canvas.w, canvas.h,
+        print('%-26s %3d x %-3d %6d bytes' % (name, canvas.w, canvas.h,
                                               len(data)))
     data = icon_file()
     with open(os.path.join(out_dir, 'capture.ico'), 'wb') as f:
         f.write(data)
-    print('%-20s %-9s %6d bytes' % ('capture.ico', '/'.join(map(str, ICON_SIZES)),
+    print('%-26s %-9s %6d bytes' % ('capture.ico', '/'.join(map(str, ICON_SIZES)),
                                      len(data)))
     return 0
 
