@@ -142,6 +142,11 @@ class PicBtn : public Unit {
   bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                  std::intptr_t& result) override;
 
+  // While latched the button shows its pressed picture whatever the pointer
+  // does (the chosen one of a row of buttons); it still raises Clicked.
+  void SetLatched(bool latched);
+  bool latched() const { return latched_; }
+
  private:
   enum Look { kNormal, kHover, kPressed };
   void SetLook(bool pointerInside);
@@ -156,6 +161,8 @@ class PicBtn : public Unit {
   Look look_ = kNormal;
   bool pressed_ = false;
   bool trackingLeave_ = false;
+  bool pointerInside_ = false;  // as the last move or leave told
+  bool latched_ = false;
 };
 
 // A hidden unit whose feedback event carries notifications such as hotkeys.
