@@ -18,9 +18,13 @@ constexpr wchar_t kFieldProperty[] = L"CaptureRuntimeTextField";
 // caret shows beside the first and the last character.
 constexpr int kMargin = 2;
 
-COLORREF ToColorRef(core::Pixel p) { return RGB(core::RedOf(p), core::GreenOf(p), core::BlueOf(p)); }
+COLORREF ToColorRef(core::Pixel p) {
+  return RGB(core::RedOf(p), core::GreenOf(p), core::BlueOf(p));
+}
 
-TextField* FieldOf(HWND editor) { return static_cast<TextField*>(GetPropW(editor, kFieldProperty)); }
+TextField* FieldOf(HWND editor) {
+  return static_cast<TextField*>(GetPropW(editor, kFieldProperty));
+}
 
 LRESULT CALLBACK EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   TextField* field = FieldOf(hwnd);
@@ -138,9 +142,9 @@ void TextField::Fit() {
     rect_.height = height;
     ApplyRect();
   }
-  // The control scrolled while the text outgrew the old size; now that it
-  // fits, the first character goes back to the origin. Text beyond the
-  // parent's edge stays scrolled to the caret.
+  // The control may have scrolled while the text outgrew the old size; now
+  // that it fits, the first character goes back to the origin. Text beyond
+  // the parent's edge stays scrolled to the caret.
   SendMessageW(editor_, WM_HSCROLL, SB_LEFT, 0);
   const LRESULT firstShown = SendMessageW(editor_, EM_GETFIRSTVISIBLELINE, 0, 0);
   if (firstShown > 0) SendMessageW(editor_, EM_LINESCROLL, 0, -firstShown);

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/runtime.h"
 #include "runtime/text_coverage.h"
+#include "runtime/typed_text.h"
 #include "tests/wine/win_test_support.h"
 
 namespace {
@@ -87,9 +90,13 @@ core::Rect RectInParent(HWND child) {
   return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+HFONT FontOf(HWND editor) {
+  return reinterpret_cast<HFONT>(SendMessageW(editor, WM_GETFONT, 0, 0));
+}
+
 TEXTMETRICW MetricsOf(HWND editor) {
   HDC dc = GetDC(editor);
-  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(editor, WM_GETFONT, 0, 0)));
+  const HGDIOBJ old = SelectObject(dc, FontOf(editor));
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, old);
@@ -190,7 +197,8 @@ TEST_F(TextFieldTest, EscAndCtrlEnterInTheFieldAreTheFieldsAndNeverCloseTheWindo
     Type(editor, L"ab");
     HoldCtrl(c.ctrl);
     // With its scan code, as the keyboard sends it, so that it turns into its character.
-    const LPARAM repeatAndScanCode = 1 | (MapVirtualKeyW(static_cast<UINT>(c.key), MAPVK_VK_TO_VSC) << 16);
+    const UINT scanCode = MapVirtualKeyW(static_cast<UINT>(c.key), MAPVK_VK_TO_VSC);
+    const LPARAM repeatAndScanCode = 1 | (static_cast<LPARAM>(scanCode) << 16);
     PostMessageW(c.onBoard ? w->Find(L"board")->native().value : editor, WM_KEYDOWN, c.key,
                  repeatAndScanCode);
     CloseAfterWhatIsQueued(w->native().value);
@@ -272,7 +280,7 @@ TEST_F(TextFieldTest, GrowsWithItsTextAndShowsAllOfItUnscrolled) {
   const int length = static_cast<int>(typed.size()) + 3;  // and "\r\nb"
   const core::Rect grown = RectInParent(Field().native().value);
   EXPECT_EQ(grown.height, 2 * metrics.tmHeight) << "two lines";
-  EXPECT_EQ((Field().width()), grown.width);
+  EXPECT_EQ(Field().width(), grown.width);
 
   // Every character where the field shows it, the first at the text origin.
   const POINT first = PositionOf(editor_, 0);
@@ -285,7 +293,7 @@ TEST_F(TextFieldTest, GrowsWithItsTextAndShowsAllOfItUnscrolled) {
   }
   // The end of the long line, where the caret goes, is inside too.
   HDC dc = GetDC(editor_);
-  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(editor_, WM_GETFONT, 0, 0)));
+  const HGDIOBJ old = SelectObject(dc, FontOf(editor_));
   SIZE lastCharacter{};
   GetTextExtentPoint32W(dc, &typed.back(), 1, &lastCharacter);
   SelectObject(dc, old);
@@ -358,6 +366,7 @@ TEST(TextCoverageTest, EachLineIsOneLineHeightBelowTheLast) {
 }
 
 TEST(TextCoverageTest, ChineseCharactersAreDrawnWithGlyphsOfTheirOwn) {
+  SCOPED_TRACE("face " + Utf8(rt::TypedTextFace()));
   const core::marks::CoverageMask zhong = rt::TextCoverage(L"中", 24);
   const core::marks::CoverageMask wen = rt::TextCoverage(L"文", 24);
   // A character no face has: a font draws its one empty box, or nothing.
@@ -416,7 +425,8 @@ TEST(TextFieldTemplate, AFieldWithoutACharacterHeightIsRefused) {
 TEST_F(TextFieldTest, ABoardSetToTheTextPointerShowsTheSystemsIBeam) {
   const HWND board = window_.unit(L"board");
   SetCursor(nullptr);
-  SendMessageW(board, WM_SETCURSOR, reinterpret_cast<WPARAM>(board), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  SendMessageW(board, WM_SETCURSOR, reinterpret_cast<WPARAM>(board),
+               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
 }
 
