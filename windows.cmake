@@ -31,7 +31,10 @@ add_library(capture_runtime STATIC
   runtime/single_instance.cpp
   runtime/special_folders.cpp
   runtime/template_check.cpp
+  runtime/text_coverage.cpp
+  runtime/text_field.cpp
   runtime/trans_label.cpp
+  runtime/typed_text.cpp
   runtime/units.cpp
   runtime/window.cpp
   runtime/window_walk.cpp)
@@ -152,6 +155,7 @@ if(HAVE_GTEST)
     tests/wine/clipboard_test.cpp
     tests/wine/file_replace_test.cpp
     tests/wine/save_dialog_test.cpp
+    tests/wine/text_field_test.cpp
     tests/wine/trans_label_test.cpp
     tests/wine/window_walk_test.cpp
     tests/wine/runtime_environment.cpp

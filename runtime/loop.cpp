@@ -6,6 +6,7 @@
 #include "runtime/failure.h"
 #include "runtime/internal.h"
 #include "runtime/program.h"
+#include "runtime/text_field.h"
 
 namespace rt {
 namespace {
@@ -24,6 +25,7 @@ bool TakenByWindow(const MSG& msg) {
   if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || msg.wParam != VK_ESCAPE) {
     return false;
   }
+  if (IsTextFieldEditor(msg.hwnd)) return false;  // Esc there drops the text only
   Window* w = RuntimeWindowOf(msg.hwnd);
   if (!w || !w->source().settings.escCloses || ModifierState() != 0) return false;
   SendMessageW(w->native().value, WM_CLOSE, 0, 0);

@@ -10,9 +10,9 @@ namespace rt {
 
 namespace {
 // In the order of Pointer.
-const wchar_t* const kSystemPointers[] = {IDC_ARROW,  IDC_CROSS,    IDC_SIZEALL, IDC_SIZEWE,
-                                          IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENESW};
-static_assert(std::size(kSystemPointers) == static_cast<std::size_t>(Pointer::SizeAntiDiagonal) + 1,
+const wchar_t* const kSystemPointers[] = {IDC_ARROW,  IDC_CROSS,    IDC_SIZEALL,  IDC_SIZEWE,
+                                          IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENESW, IDC_IBEAM};
+static_assert(std::size(kSystemPointers) == static_cast<std::size_t>(Pointer::IBeam) + 1,
               "one system pointer per pointer setting");
 }  // namespace
 

@@ -39,6 +39,8 @@ bool TemplateIsSound(const WindowTemplate& t) {
   std::set<std::wstring_view> names;
   for (const UnitTemplate& u : t.units) {
     if (u.name.empty() || !names.insert(u.name).second) return false;
+    const auto* field = std::get_if<TextFieldSettings>(&u.settings);
+    if (field && field->characterHeight <= 0) return false;
   }
   auto kindOf = [&](std::wstring_view name) -> std::optional<Kind> {
     for (const UnitTemplate& u : t.units) {

@@ -20,7 +20,8 @@ namespace rt {
   X(CommonDlg)           \
   X(DrawPanel)           \
   X(TransLabel)          \
-  X(Timer)
+  X(Timer)               \
+  X(TextField)
 
 #define RT_KIND_ENUMERATOR(kind) kind,
 enum class Kind { RT_UNIT_KINDS(RT_KIND_ENUMERATOR) };
@@ -30,11 +31,12 @@ enum class Kind { RT_UNIT_KINDS(RT_KIND_ENUMERATOR) };
 enum class Pointer {
   Arrow,
   CrossHair,
-  Move,             // four-way arrow
-  SizeLeftRight,    // left and right edge
-  SizeUpDown,       // top and bottom edge
-  SizeDiagonal,     // top-left and bottom-right corner
-  SizeAntiDiagonal  // top-right and bottom-left corner
+  Move,              // four-way arrow
+  SizeLeftRight,     // left and right edge
+  SizeUpDown,        // top and bottom edge
+  SizeDiagonal,      // top-left and bottom-right corner
+  SizeAntiDiagonal,  // top-right and bottom-left corner
+  IBeam              // the text pointer
 };
 
 // The system's button-face colour, resolved when a unit is built.
@@ -81,6 +83,13 @@ struct TransLabelSettings {
 
 struct TimerSettings {
   int intervalMs = 1000;
+};
+
+// A field the user types text into, with the system's own input methods.
+struct TextFieldSettings {
+  int characterHeight = 16;  // pixels
+  core::Pixel textColour = core::Rgb(0, 0, 0);
+  core::Pixel background = core::Rgb(255, 255, 255);
 };
 
 struct CommonDlgSettings {
@@ -135,7 +144,9 @@ struct UnitTemplate {
   X(WheelTurned, DrawPanel, PairHandler)  /* notches, away from the user > 0; modifiers */ \
   X(KeyPressed, DrawPanel, PairHandler)   /* key code, modifiers */                     \
   X(Feedback, Label, PairHandler)         /* two integers */                            \
-  X(Tick, Timer, PlainHandler)
+  X(Tick, Timer, PlainHandler)                                                          \
+  X(TextEnded, TextField, PlainHandler)   /* Ctrl+Enter, or focus moved on in the program */ \
+  X(TextDropped, TextField, PlainHandler) /* Esc in the field */
 
 #define RT_EVENT_ENUMERATOR(event, raiser, handler) event,
 enum class Event { RT_EVENTS(RT_EVENT_ENUMERATOR) };

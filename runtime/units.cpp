@@ -309,10 +309,16 @@ void PicBtn::MakeTip(const void* firstMove) {
 }
 
 void PicBtn::SetLook(bool pointerInside) {
-  const Look look = !pointerInside ? kNormal : pressed_ ? kPressed : kHover;
+  pointerInside_ = pointerInside;
+  const Look look = latched_ ? kPressed : !pointerInside ? kNormal : pressed_ ? kPressed : kHover;
   if (look == look_) return;
   look_ = look;
-  InvalidateRect(hwnd_, nullptr, FALSE);
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void PicBtn::SetLatched(bool latched) {
+  latched_ = latched;
+  SetLook(pointerInside_);
 }
 
 bool PicBtn::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,

@@ -14,10 +14,12 @@
 #include "core/kept_image.h"
 #include "core/overlay.h"
 #include "core/picture_bytes.h"
+#include "core/selection_rectangle.h"
 #include "runtime/events.h"
 #include "runtime/templates.h"
 
 struct HWND__;
+struct HBRUSH__;
 
 namespace rt {
 
@@ -142,6 +144,11 @@ class PicBtn : public Unit {
   bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                  std::intptr_t& result) override;
 
+  // While latched the button shows its pressed picture whatever the pointer
+  // does (the chosen one of a row of buttons); it still raises Clicked.
+  void SetLatched(bool latched);
+  bool latched() const { return latched_; }
+
  private:
   enum Look { kNormal, kHover, kPressed };
   void SetLook(bool pointerInside);
@@ -156,6 +163,8 @@ class PicBtn : public Unit {
   Look look_ = kNormal;
   bool pressed_ = false;
   bool trackingLeave_ = false;
+  bool pointerInside_ = false;  // as the last move or leave told
+  bool latched_ = false;
 };
 
 // A hidden unit whose feedback event carries notifications such as hotkeys.
@@ -196,6 +205,48 @@ class Timer : public Unit {
   bool hasSystemWindow() const override { return false; }
   int intervalMs_;
   std::uintptr_t timerId_ = 0;
+};
+
+// A field the user types text into: the system's own multi-line edit
+// control, so that every input method works in it. It grows and shrinks with
+// its text, within its parent's client area. Enter makes a new line; Ctrl+Enter,
+// or the focus moving on to another part of the program, ends the text
+// (TextEnded); Esc drops it (TextDropped). Neither key reaches the window.
+class TextField : public Unit {
+ public:
+  TextField(Window& window, const UnitTemplate& t);
+  ~TextField() override;
+
+  // What is typed, lines separated by "\n".
+  std::wstring Text() const;
+  void Clear();
+  core::Pixel colour() const { return settings_.textColour; }
+  void SetColour(core::Pixel textColour);
+  int characterHeight() const { return settings_.characterHeight; }
+  void SetCharacterHeight(int characterHeight);
+  // Gives the field the keyboard focus, activating its window.
+  void Focus();
+  // Where the first line of text starts, in the field's own pixels: a mask
+  // from TextCoverage placed at (left() + x, top() + y) of the parent lies
+  // over the typed text.
+  core::PointRecord TextOrigin() const;
+
+  bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                 std::intptr_t& result) override;
+  // Messages of the edit control inside the field, before the control's own handling.
+  bool OnEditorMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                       std::intptr_t& result);
+
+ private:
+  bool CreateEditor();
+  void ApplyFont();
+  // Gives the field the size its text takes.
+  void Fit();
+
+  TextFieldSettings settings_;
+  HWND__* editor_ = nullptr;
+  std::intptr_t editorProc_ = 0;  // the control's own window procedure
+  HBRUSH__* background_ = nullptr;  // the control is painted with it
 };
 
 class CommonDlg : public Unit {

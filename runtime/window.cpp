@@ -33,6 +33,8 @@ std::unique_ptr<Unit> MakeUnit(Window& window, const UnitTemplate& t, bool& miss
       return std::make_unique<Timer>(window, t);
     case Kind::CommonDlg:
       return std::make_unique<CommonDlg>(window, t);
+    case Kind::TextField:
+      return std::make_unique<TextField>(window, t);
   }
   return nullptr;
 }
@@ -234,10 +236,13 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
       break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
-        const HWND focus = GetFocus();
+        // The innermost unit round the focus: a text field holds it in a
+        // system control of its own.
         focusAtDeactivation_ = nullptr;
-        for (const auto& u : units_) {
-          if (u->hwnd_ && u->hwnd_ == focus) focusAtDeactivation_ = u.get();
+        for (HWND h = GetFocus(); h && !focusAtDeactivation_; h = GetParent(h)) {
+          for (const auto& u : units_) {
+            if (u->hwnd_ == h) focusAtDeactivation_ = u.get();
+          }
         }
         if (IsLoaded(this)) RaiseEvent<Event::Deactivated>(*this);
       } else {

@@ -449,6 +449,38 @@ TEST_F(PicBtnTest, ShowsItsNormalHoverAndPressedPictures) {
   EXPECT_EQ(ShownAgainst(normal), "same") << "after the pointer left";
 }
 
+TEST_F(PicBtnTest, ALatchedButtonShowsItsPressedPictureWhateverThePointerDoes) {
+  const core::Image normal = Artwork(ARTWORK_OK_NORMAL);
+  const core::Image hover = Artwork(ARTWORK_OK_HOT);
+  const core::Image pressed = Artwork(ARTWORK_BACK_HOT);
+  ASSERT_FALSE(normal.empty() || hover.empty() || pressed.empty());
+  auto& button = window_->Get<rt::PicBtn>(L"button");
+
+  window_.Show();
+  SendMessageW(button_, WM_MOUSELEAVE, 0, 0);
+  button.SetLatched(true);
+  EXPECT_EQ(ShownAgainst(pressed), "same") << "latched, the pointer away";
+  Send(WM_MOUSEMOVE, 10, 10);
+  EXPECT_EQ(ShownAgainst(pressed), "same") << "latched, the pointer over it";
+  Send(WM_LBUTTONDOWN, 10, 10);
+  Send(WM_MOUSEMOVE, 40, 30);
+  EXPECT_EQ(ShownAgainst(pressed), "same") << "latched, pressed and moved off";
+  Send(WM_MOUSEMOVE, 10, 10);
+  Send(WM_LBUTTONUP, 10, 10);
+  EXPECT_EQ(clicks, 1) << "a latched button still clicks";
+  EXPECT_EQ(ShownAgainst(pressed), "same") << "latched, released over it";
+
+  // Let go, it shows what the pointer does again: over it, then away.
+  button.SetLatched(false);
+  EXPECT_EQ(ShownAgainst(hover), "same") << "unlatched with the pointer over it";
+  SendMessageW(button_, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(ShownAgainst(normal), "same") << "unlatched, the pointer gone";
+  button.SetLatched(true);
+  SendMessageW(button_, WM_MOUSELEAVE, 0, 0);
+  button.SetLatched(false);
+  EXPECT_EQ(ShownAgainst(normal), "same") << "unlatched after the pointer left while latched";
+}
+
 TEST_F(PicBtnTest, ATipInTheUsersLanguageNamesTheButtonOnceThePointerComesOverIt) {
   const auto tipOf = [&]() -> std::wstring {
     for (HWND h = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); h;
