@@ -2,6 +2,7 @@
 // Marks drawn on a selection before it leaves the program: what each one is,
 // the pixels it may touch and how it shows over the frozen picture. Portable:
 // no platform headers; text arrives already shaped, as a coverage mask.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +16,15 @@ namespace core::marks {
 // The tools in the order of their keys, 1 to 8.
 enum class Tool { Rectangle, Ellipse, Arrow, Pen, Marker, Text, Mosaic, Step };
 inline constexpr int kToolCount = 8;
+
+// The colours on offer, in the tool bar's order.
+enum class Swatch { Red, Yellow, Green, Blue, Black, White };
+inline constexpr int kSwatchCount = 6;
+inline constexpr std::array<Pixel, kSwatchCount> kSwatches{
+    Rgb(255, 0, 0), Rgb(255, 255, 0), Rgb(0, 176, 80), Rgb(0, 112, 255), Rgb(0, 0, 0),
+    Rgb(255, 255, 255)};
+static_assert(kSwatches.size() == static_cast<std::size_t>(Swatch::White) + 1);
+constexpr Pixel SwatchColour(Swatch swatch) { return kSwatches[static_cast<int>(swatch)]; }
 
 // The width setting: thin, medium (the start), thick.
 enum class Width { Thin, Medium, Thick };
@@ -62,6 +72,37 @@ Rect Bounds(const Mark& mark);
 // there, then every mark in order and the draft last (nothing when null),
 // each clipped to `clip`. A mosaic's blocks are averages of the frozen
 // picture, so that no drawn mark and no original pixel shows through.
+//
+// How each mark shows:
+// - A mark's point (x, y) is the corner at the top-left of pixel (x, y), whose
+//   centre is (x + 0.5, y + 0.5); so even widths give crisp lines between
+//   points on a row or a column.
+// - A stroke w wide covers a pixel by clamp(w/2 + 0.5 - d, 0, 1), d being the
+//   distance of its centre to the ideal line; the colour is laid over the
+//   pixel by that much: round(under * (1 - a) + colour * a) for each channel.
+// - Rectangle: opaque bands w wide along the inner edges of its box; a box
+//   narrower or lower than 2w is filled.
+// - Ellipse: a stroke w wide on the ellipse inscribed in the box shrunk by
+//   w/2, so that it stays inside the box; d is the distance to the nearest
+//   point of the ellipse, found in six steps from its evolute (within a
+//   ten-thousandth of a pixel).
+// - Arrow: a shaft w wide from the tail to the middle of a filled triangle
+//   max(10, 4w) long and max(8, 3w) wide whose tip is the head point (both
+//   shrunk alike when the arrow is shorter than its head); the triangle
+//   covers by clamp(0.5 - signed distance to its edges, 0, 1). A pixel takes
+//   the larger of the two coverages. An arrow without length draws nothing.
+// - Pen and marker: a path w wide (the marker's own width, its colour at
+//   40 %), each pixel taking the largest coverage of any of its segments, so
+//   the marker never darkens where the path crosses itself; a single point
+//   draws a dot.
+// - Mosaic: the box cut into blocks of the mosaic side from its top-left
+//   corner; each block (cut by the box and the picture) takes the rounded
+//   average of the frozen picture there.
+// - Text: the coverage mask at the first point, by coverage / 255.
+// - Numbered step: a filled disc of the step diameter centred on the point,
+//   covered by clamp(r + 0.5 - d, 0, 1); its number in the pixel face scaled
+//   by the largest whole factor up to diameter / 15 at which it fits with 3
+//   pixels either side, centred, white (black on yellow and white).
 void PaintMarks(Image& target, const Image& frozen, std::span<const Mark> marks,
                 const Mark* draft, Rect clip, Rect area);
 

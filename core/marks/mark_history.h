@@ -27,6 +27,32 @@ class MarkHistory {
   std::vector<Rect> Redo();
   bool CanUndo() const;
   bool CanRedo() const;
+
+ private:
+  // One recorded change, holding only the mark it concerns: an added or a
+  // removed mark at its place in the list, or a move by (dx, dy).
+  struct Change {
+    enum class Kind { Add, Remove, Move } kind = Kind::Add;
+    int index = 0;
+    Mark mark;  // added or removed: the mark while it is out of the list
+    int dx = 0;
+    int dy = 0;
+  };
+  struct DragInProgress {
+    int index = -1;
+    Mark atStart;
+    int dx = 0;
+    int dy = 0;
+  };
+
+  void FinishDrag();
+  bool DragHasMoved() const;
+  std::vector<Rect> Apply(Change& change, bool forward);
+
+  std::vector<Mark> marks_;
+  std::vector<Change> undone_;  // the last change last
+  std::vector<Change> redoable_;
+  DragInProgress drag_;
 };
 
 }  // namespace core::marks

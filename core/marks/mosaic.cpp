@@ -1,0 +1,48 @@
+#include "core/marks/mosaic.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/marks/mark_shapes.h"
+
+namespace core::marks {
+namespace {
+
+Pixel AverageOf(const Image& frozen, Rect block) {
+  std::uint64_t red = 0, green = 0, blue = 0;
+  for (int y = block.top; y < block.bottom(); ++y) {
+    const Pixel* row = frozen.row(y);
+    for (int x = block.left; x < block.right(); ++x) {
+      red += RedOf(row[x]);
+      green += GreenOf(row[x]);
+      blue += BlueOf(row[x]);
+    }
+  }
+  const std::uint64_t n = static_cast<std::uint64_t>(block.width) * block.height;
+  const auto rounded = [n](std::uint64_t sum) { return static_cast<std::uint8_t>((2 * sum + n) / (2 * n)); };
+  return Rgb(rounded(red), rounded(green), rounded(blue));
+}
+
+}  // namespace
+
+void PaintMosaic(Image& target, const Image& frozen, const Mark& mark, Rect region) {
+  const Rect box = shapes::BoxOf(mark);
+  const Rect shown = Intersect(Intersect(box, frozen.bounds()), region);
+  if (shown.empty()) return;
+  const int side = MeasuresOf(mark.width).mosaicBlock;
+  const int firstColumn = (shown.left - box.left) / side, lastColumn = (shown.right() - 1 - box.left) / side;
+  const int firstRow = (shown.top - box.top) / side, lastRow = (shown.bottom() - 1 - box.top) / side;
+  for (int j = firstRow; j <= lastRow; ++j) {
+    for (int i = firstColumn; i <= lastColumn; ++i) {
+      const Rect whole{box.left + i * side, box.top + j * side, side, side};
+      const Rect block = Intersect(Intersect(whole, box), frozen.bounds());
+      const Pixel average = AverageOf(frozen, block);
+      const Rect part = Intersect(block, shown);
+      for (int y = part.top; y < part.bottom(); ++y) {
+        std::fill_n(target.row(y) + part.left, part.width, average);
+      }
+    }
+  }
+}
+
+}  // namespace core::marks

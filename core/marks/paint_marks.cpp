@@ -1,0 +1,216 @@
+// The marks laid over the frozen picture, pixel by pixel, within an area.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/marks/mark.h"
+#include "core/marks/mark_shapes.h"
+#include "core/marks/mosaic.h"
+#include "core/pixel_font.h"
+
+namespace core::marks {
+namespace {
+
+using shapes::Vec;
+
+// round(under * (1 - a) + colour * a) per channel; halves go up. The small
+// lift keeps an exact half a half when the coverage carries rounding error.
+Pixel Blend(Pixel under, Pixel colour, double a) {
+  if (a <= 0) return under;
+  if (a >= 1) return colour;
+  const auto channel = [a](int u, int c) {
+    return static_cast<std::uint8_t>(std::floor(u + (c - u) * a + 0.5 + 1e-4));
+  };
+  return Rgb(channel(RedOf(under), RedOf(colour)), channel(GreenOf(under), GreenOf(colour)),
+             channel(BlueOf(under), BlueOf(colour)));
+}
+
+void Fill(Image& target, Rect r, Pixel colour) {
+  for (int y = r.top; y < r.bottom(); ++y) std::fill_n(target.row(y) + r.left, r.width, colour);
+}
+
+void PaintRectangle(Image& target, const Mark& mark, Rect region) {
+  for (const Rect& band : Footprint(mark)) Fill(target, Intersect(band, region), mark.colour);
+}
+
+void PaintEllipse(Image& target, const Mark& mark, Rect region) {
+  const shapes::Ellipse e = shapes::EllipseOf(mark);
+  const double reach = e.halfWidth + 0.5;
+  for (int y = region.top; y < region.bottom(); ++y) {
+    const shapes::EllipseRow row = shapes::RowOfEllipse(e, reach, y);
+    Pixel* pixels = target.row(y);
+    const auto paint = [&](int first, int last) {
+      for (int x = std::max(first, region.left); x < std::min(last, region.right()); ++x) {
+        const double d = shapes::DistanceToEllipse(e, shapes::CentreOf(x, y));
+        pixels[x] = Blend(pixels[x], mark.colour, shapes::StrokeCoverage(e.halfWidth, d));
+      }
+    };
+    paint(row.outerLeft, row.innerLeft);
+    paint(row.innerRight, row.outerRight);
+  }
+}
+
+void PaintArrow(Image& target, const Mark& mark, Rect region) {
+  const shapes::Arrow arrow = shapes::ArrowOf(mark);
+  if (arrow.empty) return;
+  const Vec corners[] = {arrow.tip, arrow.baseLeft, arrow.baseRight};
+  Vec low = corners[0], high = corners[0];
+  for (const Vec& p : corners) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  const Rect head = shapes::PixelsNear(low, high, 0.5);
+  for (int y = region.top; y < region.bottom(); ++y) {
+    shapes::Span span = shapes::SegmentRow(arrow.tail, arrow.shaftEnd, arrow.halfWidth + 0.5, y);
+    if (y >= head.top && y < head.bottom()) {
+      if (span.last <= span.first) span = {head.left, head.right()};
+      span = {std::min(span.first, head.left), std::max(span.last, head.right())};
+    }
+    Pixel* pixels = target.row(y);
+    for (int x = std::max(span.first, region.left); x < std::min(span.last, region.right()); ++x) {
+      pixels[x] = Blend(pixels[x], mark.colour, shapes::ArrowCoverage(arrow, shapes::CentreOf(x, y)));
+    }
+  }
+}
+
+// A path's coverage gathered band by band of rows, each pixel keeping the
+// most that any segment gives it, then laid over once.
+class PathPainter {
+ public:
+  void Paint(Image& target, const Mark& mark, Rect region) {
+    const double halfWidth = shapes::StrokeWidthOf(mark) / 2.0, reach = halfWidth + 0.5;
+    const double opacity = mark.tool == Tool::Marker ? 0.4 : 1.0;
+    std::vector<Vec> points;
+    points.reserve(mark.points.size());
+    for (const PointRecord& p : mark.points) points.push_back(shapes::CornerOf(p));
+    if (points.size() == 1) points.push_back(points[0]);
+
+    coverage_.assign(static_cast<std::size_t>(kBandRows) * region.width, 0.0f);
+    for (int top = region.top; top < region.bottom(); top += kBandRows) {
+      const Rect band = Intersect({region.left, top, region.width, kBandRows}, region);
+      touched_.assign(band.height, {band.right(), band.left});
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        const Vec a = points[i - 1], b = points[i];
+        const Rect near = shapes::PixelsNear({std::min(a.x, b.x), std::min(a.y, b.y)},
+                                             {std::max(a.x, b.x), std::max(a.y, b.y)}, reach);
+        const Rect part = Intersect(near, band);
+        if (part.empty()) continue;
+        for (int y = part.top; y < part.bottom(); ++y) {
+          const shapes::Span span = shapes::SegmentRow(a, b, reach, y);
+          const int first = std::max(span.first, part.left), last = std::min(span.last, part.right());
+          if (first >= last) continue;
+          float* row = RowOf(y - band.top, region.width);
+          for (int x = first; x < last; ++x) {
+            const double d = shapes::DistanceToSegment(shapes::CentreOf(x, y), a, b);
+            float& c = row[x - region.left];
+            c = std::max(c, static_cast<float>(shapes::StrokeCoverage(halfWidth, d)));
+          }
+          shapes::Span& t = touched_[y - band.top];
+          t = {std::min(t.first, first), std::max(t.last, last)};
+        }
+      }
+      for (int y = band.top; y < band.bottom(); ++y) {
+        const shapes::Span t = touched_[y - band.top];
+        float* row = RowOf(y - band.top, region.width);
+        Pixel* pixels = target.row(y);
+        for (int x = t.first; x < t.last; ++x) {
+          pixels[x] = Blend(pixels[x], mark.colour, row[x - region.left] * opacity);
+          row[x - region.left] = 0;
+        }
+      }
+    }
+  }
+
+ private:
+  static constexpr int kBandRows = 64;
+  float* RowOf(int bandRow, int width) {
+    return coverage_.data() + static_cast<std::size_t>(bandRow) * width;
+  }
+  std::vector<float> coverage_;
+  std::vector<shapes::Span> touched_;
+};
+
+void PaintText(Image& target, const Mark& mark, Rect region) {
+  const CoverageMask& mask = mark.text;
+  if (mask.coverage.size() < static_cast<std::size_t>(mask.width) * mask.height) return;
+  const int left = mark.points[0].x, top = mark.points[0].y;
+  const int c[3] = {RedOf(mark.colour), GreenOf(mark.colour), BlueOf(mark.colour)};
+  for (int y = region.top; y < region.bottom(); ++y) {
+    const std::uint8_t* cover = mask.coverage.data() + static_cast<std::size_t>(y - top) * mask.width;
+    Pixel* pixels = target.row(y);
+    for (int x = region.left; x < region.right(); ++x) {
+      const int a = cover[x - left];
+      if (a == 0) continue;
+      const Pixel u = pixels[x];
+      const int under[3] = {RedOf(u), GreenOf(u), BlueOf(u)};
+      std::uint8_t out[3];
+      // Exact in whole numbers: a sum over 255 never ends in a half.
+      for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>((under[k] * (255 - a) + c[k] * a + 127) / 255);
+      pixels[x] = Rgb(out[0], out[1], out[2]);
+    }
+  }
+}
+
+void PaintStep(Image& target, const Mark& mark, Rect region) {
+  const shapes::Step step = shapes::StepOf(mark);
+  for (int y = region.top; y < region.bottom(); ++y) {
+    Pixel* pixels = target.row(y);
+    for (int x = region.left; x < region.right(); ++x) {
+      const Vec p = shapes::CentreOf(x, y);
+      const double d = std::hypot(p.x - step.centre.x, p.y - step.centre.y);
+      pixels[x] = Blend(pixels[x], mark.colour, std::clamp(step.radius + 0.5 - d, 0.0, 1.0));
+    }
+  }
+  Image face(TextWidth(step.digits), kGlyphHeight, 0);
+  PrintText(face, 0, 0, step.digits, 1);
+  for (int gy = 0; gy < face.height; ++gy) {
+    for (int gx = 0; gx < face.width; ++gx) {
+      if (face.at(gx, gy) == 0) continue;
+      const Rect dot{step.textLeft + gx * step.scale, step.textTop + gy * step.scale, step.scale,
+                     step.scale};
+      Fill(target, Intersect(dot, region), step.ink);
+    }
+  }
+}
+
+void PaintMark(Image& target, const Image& frozen, const Mark& mark, Rect drawn,
+               PathPainter& paths) {
+  const Rect region = Intersect(drawn, shapes::Reach(mark));
+  if (region.empty()) return;
+  switch (mark.tool) {
+    case Tool::Rectangle:
+      return PaintRectangle(target, mark, region);
+    case Tool::Ellipse:
+      return PaintEllipse(target, mark, region);
+    case Tool::Arrow:
+      return PaintArrow(target, mark, region);
+    case Tool::Pen:
+    case Tool::Marker:
+      return paths.Paint(target, mark, region);
+    case Tool::Text:
+      return PaintText(target, mark, region);
+    case Tool::Mosaic:
+      return PaintMosaic(target, frozen, mark, region);
+    case Tool::Step:
+      return PaintStep(target, mark, region);
+  }
+}
+
+}  // namespace
+
+void PaintMarks(Image& target, const Image& frozen, std::span<const Mark> marks,
+                const Mark* draft, Rect clip, Rect area) {
+  const Rect region = Intersect(Intersect(area, frozen.bounds()), target.bounds());
+  if (region.empty()) return;
+  for (int y = region.top; y < region.bottom(); ++y) {
+    std::memcpy(target.row(y) + region.left, frozen.row(y) + region.left,
+                sizeof(Pixel) * static_cast<std::size_t>(region.width));
+  }
+  const Rect drawn = Intersect(region, clip);
+  if (drawn.empty()) return;
+  PathPainter paths;
+  for (const Mark& mark : marks) PaintMark(target, frozen, mark, drawn, paths);
+  if (draft) PaintMark(target, frozen, *draft, drawn, paths);
+}
+
+}  // namespace core::marks
