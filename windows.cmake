@@ -78,6 +78,7 @@ add_library(capture_system STATIC
   selection/conclude.cpp
   selection/aids.cpp
   selection/adjust.cpp
+  selection/marking.cpp
   selection/offered_window.cpp
   output/clipboard.cpp
   output/cut_out.cpp

@@ -151,6 +151,12 @@ void KeptImage::Touch(Rect r) {
   AddRect(damage_, r);
 }
 
+Image& KeptImage::Edit(Rect area) {
+  Image& image = WritablePixels();
+  Touch(area);
+  return image;
+}
+
 void KeptImage::DrawRectangle(int x1, int y1, int x2, int y2, const Pen& pen,
                               const Brush& brush) {
   const int left = std::min(x1, x2);

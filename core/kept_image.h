@@ -52,6 +52,10 @@ class KeptImage {
   // brush; the column and row of the larger corner lie outside, as in GDI.
   void DrawRectangle(int x1, int y1, int x2, int y2, const Pen& pen, const Brush& brush);
 
+  // The board's own pixels for `area` to be painted by the caller: the area
+  // counts as changed, for the screen and the next clear.
+  Image& Edit(Rect area);
+
   // Copies `area` of the source to (toX, toY); nothing when the area is empty.
   void CopyFrom(const KeptImage& source, Rect area, int toX, int toY);
 

@@ -130,6 +130,15 @@ void DrawPanel::DrawRectangle(int x1, int y1, int x2, int y2) {
   Present();
 }
 
+void DrawPanel::Repaint(std::span<const core::Rect> areas,
+                        const std::function<void(core::Image&, core::Rect)>& paint) {
+  for (const core::Rect& r : areas) {
+    const core::Rect area = core::Intersect(r, kept_.bounds());
+    if (!area.empty()) paint(kept_.Edit(area), area);
+  }
+  Present();
+}
+
 void DrawPanel::CopyTo(DrawPanel& target, std::optional<core::Rect> area, int toX, int toY) const {
   target.kept_.CopyFrom(kept_, area.value_or(core::Rect{0, 0, rect_.width, rect_.height}), toX, toY);
   target.Present();

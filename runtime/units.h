@@ -3,6 +3,7 @@
 // their window and calls these operations; it never sees a system handle.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -93,6 +94,10 @@ class DrawPanel : public Unit {
   // Repaints the whole board from its background, in the kept image and on the screen.
   void Clear();
   void DrawRectangle(int x1, int y1, int x2, int y2);
+  // Each of `areas` (clipped to the board) painted into the kept image by
+  // `paint`, which is given the board's pixels and the area, then shown.
+  void Repaint(std::span<const core::Rect> areas,
+               const std::function<void(core::Image&, core::Rect)>& paint);
   // Copies `area` of this board (the whole board when left out) to `target` at (toX, toY).
   void CopyTo(DrawPanel& target, std::optional<core::Rect> area = std::nullopt, int toX = 0,
               int toY = 0) const;

@@ -1,10 +1,12 @@
 #include "selection/adjust.h"
 
 #include "capture/capture_window.h"
+#include "capture/tool_bar.h"
 #include "core/selection_aids.h"
 #include "core/selection_handles.h"
 #include "selection/aids.h"
 #include "selection/capture_state.h"
+#include "selection/marking.h"
 #include "selection/rubber_band.h"
 
 namespace {
@@ -47,24 +49,29 @@ bool NewSelectionUnderWay() {
 // staying on the screen.
 void ShowAdjusted(core::Rect before, core::Rect now) {
   SelectRectangle(now);
+  MarksFollowSelection(before, now);
   RefreshAids();
   const core::PointRecord bar = core::PlaceActionBar(
       {图片框().left() + now.right() - before.right(), 图片框().top() + now.bottom() - before.bottom()},
       {图片框().width(), 图片框().height()}, ScreenSize());
   图片框().SetLeft(bar.x);
   图片框().SetTop(bar.y);
+  PlaceToolBar();
 }
 
 }  // namespace
 
 void SelectedPicturePressed(int x, int y, int modifiers) {
   CaptureState& capture = Capture();
+  if (MarkingPressed(x, y, modifiers)) return;
   if (capture.phase != CapturePhase::Selected) return;
   const core::Grip grip = core::GripAt(capture.Selection(), {x, y});
   if (grip == core::Grip::None) {
-    // The old selection goes, as after Back; the new one is dragged over 画板1,
-    // which keeps the mouse until the release.
+    // The old selection goes, as after Back, unless marks would go with it;
+    // the new one is dragged over 画板1, which keeps the mouse until the release.
+    if (HasMarks()) return;
     图片框().SetVisible(false);
+    图片框_工具().SetVisible(false);
     StartSelection(x, y, modifiers);
     return;
   }
@@ -80,6 +87,7 @@ void SelectedPictureMoved(int x, int y, int modifiers) {
     DrawRubberBand(x, y, modifiers);
     return;
   }
+  if (MarkingMoved(x, y, modifiers)) return;
   if (capture.phase == CapturePhase::Selected) {
     画板1().SetPointer(PointerFor(core::GripAt(capture.Selection(), {x, y})));
     return;
@@ -95,6 +103,7 @@ void SelectedPictureReleased(int x, int y, int modifiers) {
     EndSelection(x, y, modifiers);
     return;
   }
+  if (MarkingReleased(x, y, modifiers)) return;
   if (Capture().phase == CapturePhase::Adjusting) EnterPhase(CapturePhase::Selected);
 }
 
@@ -106,6 +115,7 @@ void DropAdjustment() {
 }
 
 void SelectedPictureMouseLost() {
+  if (MarkingMouseLost()) return;
   if (Capture().phase == CapturePhase::Adjusting) {
     EnterPhase(CapturePhase::Selected);  // the selection stays as far as it was dragged
     return;

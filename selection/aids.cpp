@@ -7,6 +7,7 @@
 #include "capture/capture_window.h"
 #include "core/selection_aids.h"
 #include "selection/capture_state.h"
+#include "selection/marking.h"
 #include "selection/offered_window.h"
 
 namespace {
@@ -70,8 +71,12 @@ void RefreshAids() {
       return;
     case CapturePhase::Selected:
     case CapturePhase::Adjusting:
+    case CapturePhase::Marking:
+    case CapturePhase::MovingMark:
+    case CapturePhase::Typing:
       AddOutlineAndReadout(items, Capture().Selection());
       AddHandles(items, Capture().Selection());
+      if (const std::optional<core::Rect> mark = ChosenMarkBounds()) AddHandles(items, *mark);
       画板1().SetOverlay(std::move(items));
       return;
     case CapturePhase::Reporting:

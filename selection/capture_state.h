@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/image.h"
+#include "core/marks/mark_history.h"
 #include "core/selection_handles.h"
 #include "core/selection_rectangle.h"
 #include "core/window_list.h"
@@ -17,7 +18,20 @@ enum class CapturePhase {
   DragDropped,  // a drag was dropped with the left button still down: its release selects nothing
   Selected,     // a rectangle is selected and the action bar shown
   Adjusting,    // a handle, an edge or the inside of the selection is being dragged
+  Marking,      // a mark is being drawn with the chosen tool
+  MovingMark,   // a mark chosen with no tool is being dragged
+  Typing,       // the text field is open where a text mark will go
   Reporting,    // the capture is over: the notice tells where the picture went
+};
+
+// The marks on the selection and the tool bar's choices.
+struct MarkingState {
+  core::marks::MarkHistory history;
+  std::optional<core::marks::Tool> tool;  // none: marks are chosen and moved
+  core::marks::Swatch swatch = core::marks::Swatch::Red;
+  core::marks::Width width = core::marks::Width::Medium;
+  int chosen = -1;                         // the mark chosen with no tool; -1: none
+  std::optional<core::marks::Mark> draft;  // being drawn, not yet a change
 };
 
 struct CaptureState {
@@ -40,6 +54,8 @@ struct CaptureState {
   // While adjusting: what is dragged, and the selection as it was at the press.
   core::Grip grip = core::Grip::None;
   core::Rect selectionAtPress;
+
+  MarkingState marking;
 
   core::Rect Selection() const { return core::SelectionRectangle(start, end); }
 };

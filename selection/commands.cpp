@@ -11,6 +11,7 @@
 #include "selection/aids.h"
 #include "selection/capture_state.h"
 #include "selection/conclude.h"
+#include "selection/marking.h"
 #include "selection/offered_window.h"
 #include "selection/rubber_band.h"
 
@@ -35,7 +36,15 @@ core::Rect RectangleToOutput() {
   }
 }
 
-void CutOut() { CutOutSelection(画板(), RectangleToOutput(), 画板_副()); }
+// Before a drag from the frozen picture; from a selection with its marks, a
+// text still being typed included.
+void CutOut() {
+  EndTyping();
+  const CapturePhase phase = Capture().phase;
+  const bool selecting = phase == CapturePhase::Idle || phase == CapturePhase::Pressed ||
+                         phase == CapturePhase::Dragging || phase == CapturePhase::DragDropped;
+  CutOutSelection(selecting ? 画板() : 画板1(), RectangleToOutput(), 画板_副());
+}
 }  // namespace
 
 void SaveSelectionToFile(std::wstring_view path, SaveTarget target) {
@@ -50,7 +59,13 @@ void CopySelectionToClipboard(int, int) {
 
 void OkClicked() { SaveToDefaultPath(); }
 
-void SelectedPictureDoubleClicked(int, int, int) {
+// With a tool chosen the second click of a double-click draws as the first
+// did (a second numbered step, say); with none it saves.
+void SelectedPictureDoubleClicked(int x, int y, int modifiers) {
+  if (ToolChosen()) {
+    SelectedPicturePressed(x, y, modifiers);
+    return;
+  }
   const CapturePhase phase = Capture().phase;
   if (phase == CapturePhase::Selected || phase == CapturePhase::Adjusting) SaveToDefaultPath();
 }
@@ -61,6 +76,7 @@ void SelectedPictureKeyPressed(int key, int modifiers) {
   if (key == kEsc) rt::EndProgram(0);
   if (SelectionKey(key, modifiers)) return;
   if (Capture().phase != CapturePhase::Selected) return;  // a new drag runs over 画板1
+  if (MarkingKey(key, modifiers)) return;
   if (NudgeSelectionByKey(key, modifiers)) return;
   if (key == kEnter) SaveToDefaultPath();
 }
@@ -100,6 +116,7 @@ void CaptureWindowDeactivated() {
 // Back, as anywhere in the Selected state; during a drag of a handle it drops
 // that adjustment, during a new drag over 画板1 that drag.
 void SelectedPictureRightPressed(int x, int y, int modifiers) {
+  if (MarkingRightPressed()) return;
   switch (Capture().phase) {
     case CapturePhase::Selected:
       BackClicked();
@@ -114,5 +131,6 @@ void SelectedPictureRightPressed(int x, int y, int modifiers) {
 
 // Over the action bar, in the Selected state.
 void CaptureWindowRightPressed() {
+  if (MarkingRightPressed()) return;
   if (Capture().phase == CapturePhase::Selected) BackClicked();
 }

@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "capture/capture_window.h"
+#include "capture/tool_bar.h"
 #include "core/selection_aids.h"
 #include "selection/aids.h"
 #include "selection/capture_state.h"
+#include "selection/marking.h"
 #include "selection/offered_window.h"
 
 namespace {
@@ -92,6 +94,7 @@ void EndSelection(int x, int y, int) {
 }
 
 void EnterSelected(core::PointRecord barAt) {
+  ForgetMarks();
   EnterPhase(CapturePhase::Selected);
   画板().CopyTo(画板1());  // the plain frozen picture: the outline is an overlay
   RefreshAids();            // the outline and the readout over 画板1, still hidden
@@ -106,10 +109,13 @@ void EnterSelected(core::PointRecord barAt) {
   图片框().SetLeft(bar.x);
   图片框().SetTop(bar.y);
   图片框().SetVisible(true);
+  ShowToolBar();
 }
 
 void ShowSelectingBoards() {
+  ForgetMarks();
   图片框().SetVisible(false);
+  图片框_工具().SetVisible(false);
   画板().SetVisible(true);
   画板1().SetVisible(false);
   画板1().SetOverlay({});

@@ -2,12 +2,17 @@
 // bound to their events.
 #include "assets/artwork.h"
 #include "capture/capture_window.h"
+#include "capture/tool_bar.h"
 #include "selection/adjust.h"
 #include "selection/commands.h"
+#include "selection/marking.h"
 #include "selection/rubber_band.h"
 
 namespace {
 
+using core::marks::Swatch;
+using core::marks::Tool;
+using core::marks::Width;
 using rt::Event;
 using rt::Pointer;
 
@@ -26,6 +31,26 @@ constexpr rt::PicBtnSettings Button(rt::ArtworkId normal, rt::ArtworkId hot,
   return {normal, hot, hot, chinese, english};
 }
 
+// A tool bar button: normal, under the pointer, and chosen (also while pressed).
+constexpr rt::PicBtnSettings Choice(rt::ArtworkId normal, rt::ArtworkId hot, rt::ArtworkId chosen,
+                                    std::wstring_view chinese, std::wstring_view english) {
+  return {normal, hot, chosen, chinese, english};
+}
+// The tool bar's buttons lie in one row: the tools, the swatches, the widths.
+constexpr core::Rect ToolBarCell(int column) {
+  const int gap = column >= 8 ? (column >= 14 ? 8 : 4) : 0;
+  return {2 + 20 * column + gap, 3, 20, 20};
+}
+
+template <Tool T>
+void ToolClicked() { ChooseTool(T); }
+template <Swatch S>
+void SwatchClicked() { ChooseSwatch(S); }
+template <Width W>
+void WidthClicked() { ChooseWidth(W); }
+
+// The text field opens in the chosen colour and size, over a white ground.
+constexpr rt::TextFieldSettings kTextField{24, core::Rgb(255, 0, 0), kWhite};
 
 // Earlier rows lie above later ones.
 //  name                parent     left  top width height visible focus  pointer
@@ -36,6 +61,25 @@ const rt::UnitTemplate kUnits[] = {
     {L"图形按钮_返回",   L"图片框", {2, 3, 20, 20},      true,  false, Pointer::Arrow, Button(ARTWORK_BACK_NORMAL, ARTWORK_BACK_HOT, L"返回 (右键)", L"Back (right-click)")},
     {L"图形按钮_确定",   L"图片框", {62, 3, 20, 20},     true,  false, Pointer::Arrow, Button(ARTWORK_OK_NORMAL, ARTWORK_OK_HOT, L"确定 (Enter)", L"OK (Enter)")},
     {L"图片框",         L"",       {352, 376, 88, 26},  true,  false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_ACTION_BAR}},
+    {kToolButtons[0],   L"图片框_工具", ToolBarCell(0),  true,  false, Pointer::Arrow, Choice(ARTWORK_TOOL_RECTANGLE_NORMAL, ARTWORK_TOOL_RECTANGLE_HOT, ARTWORK_TOOL_RECTANGLE_CHOSEN, L"矩形 (1)", L"Rectangle (1)")},
+    {kToolButtons[1],   L"图片框_工具", ToolBarCell(1),  true,  false, Pointer::Arrow, Choice(ARTWORK_TOOL_ELLIPSE_NORMAL, ARTWORK_TOOL_ELLIPSE_HOT, ARTWORK_TOOL_ELLIPSE_CHOSEN, L"椭圆 (2)", L"Ellipse (2)")},
+    {kToolButtons[2],   L"图片框_工具", ToolBarCell(2),  true,  false, Pointer::Arrow, Choice(ARTWORK_TOOL_ARROW_NORMAL, ARTWORK_TOOL_ARROW_HOT, ARTWORK_TOOL_ARROW_CHOSEN, L"箭头 (3)", L"Arrow (3)")},
+    {kToolButtons[3],   L"图片框_工具", ToolBarCell(3),  true,  false, Pointer::Arrow, Choice(ARTWORK_TOOL_PEN_NORMAL, ARTWORK_TOOL_PEN_HOT, ARTWORK_TOOL_PEN_CHOSEN, L"画笔 (4)", L"Pen (4)")},
+    {kToolButtons[4],   L"图片框_工具", ToolBarCell(4),  true,  false, Pointer::Arrow, Choice(ARTWORK_TOOL_MARKER_NORMAL, ARTWORK_TOOL_MARKER_HOT, ARTWORK_TOOL_MARKER_CHOSEN, L"荧光笔 (5)", L"Marker (5)")},
+    {kToolButtons[5],   L"图片框_工具", ToolBarCell(5),  true,  false, Pointer::Arrow, Choice(ARTWORK_TOOL_TEXT_NORMAL, ARTWORK_TOOL_TEXT_HOT, ARTWORK_TOOL_TEXT_CHOSEN, L"文字 (6)", L"Text (6)")},
+    {kToolButtons[6],   L"图片框_工具", ToolBarCell(6),  true,  false, Pointer::Arrow, Choice(ARTWORK_TOOL_MOSAIC_NORMAL, ARTWORK_TOOL_MOSAIC_HOT, ARTWORK_TOOL_MOSAIC_CHOSEN, L"马赛克 (7)", L"Mosaic (7)")},
+    {kToolButtons[7],   L"图片框_工具", ToolBarCell(7),  true,  false, Pointer::Arrow, Choice(ARTWORK_TOOL_STEP_NORMAL, ARTWORK_TOOL_STEP_HOT, ARTWORK_TOOL_STEP_CHOSEN, L"序号 (8)", L"Numbered step (8)")},
+    {kSwatchButtons[0], L"图片框_工具", ToolBarCell(8),  true,  false, Pointer::Arrow, Choice(ARTWORK_SWATCH_RED_NORMAL, ARTWORK_SWATCH_RED_HOT, ARTWORK_SWATCH_RED_CHOSEN, L"红色", L"Red")},
+    {kSwatchButtons[1], L"图片框_工具", ToolBarCell(9),  true,  false, Pointer::Arrow, Choice(ARTWORK_SWATCH_YELLOW_NORMAL, ARTWORK_SWATCH_YELLOW_HOT, ARTWORK_SWATCH_YELLOW_CHOSEN, L"黄色", L"Yellow")},
+    {kSwatchButtons[2], L"图片框_工具", ToolBarCell(10), true,  false, Pointer::Arrow, Choice(ARTWORK_SWATCH_GREEN_NORMAL, ARTWORK_SWATCH_GREEN_HOT, ARTWORK_SWATCH_GREEN_CHOSEN, L"绿色", L"Green")},
+    {kSwatchButtons[3], L"图片框_工具", ToolBarCell(11), true,  false, Pointer::Arrow, Choice(ARTWORK_SWATCH_BLUE_NORMAL, ARTWORK_SWATCH_BLUE_HOT, ARTWORK_SWATCH_BLUE_CHOSEN, L"蓝色", L"Blue")},
+    {kSwatchButtons[4], L"图片框_工具", ToolBarCell(12), true,  false, Pointer::Arrow, Choice(ARTWORK_SWATCH_BLACK_NORMAL, ARTWORK_SWATCH_BLACK_HOT, ARTWORK_SWATCH_BLACK_CHOSEN, L"黑色", L"Black")},
+    {kSwatchButtons[5], L"图片框_工具", ToolBarCell(13), true,  false, Pointer::Arrow, Choice(ARTWORK_SWATCH_WHITE_NORMAL, ARTWORK_SWATCH_WHITE_HOT, ARTWORK_SWATCH_WHITE_CHOSEN, L"白色", L"White")},
+    {kWidthButtons[0],  L"图片框_工具", ToolBarCell(14), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_THIN_NORMAL, ARTWORK_WIDTH_THIN_HOT, ARTWORK_WIDTH_THIN_CHOSEN, L"细", L"Thin")},
+    {kWidthButtons[1],  L"图片框_工具", ToolBarCell(15), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_MEDIUM_NORMAL, ARTWORK_WIDTH_MEDIUM_HOT, ARTWORK_WIDTH_MEDIUM_CHOSEN, L"中", L"Medium")},
+    {kWidthButtons[2],  L"图片框_工具", ToolBarCell(16), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_THICK_NORMAL, ARTWORK_WIDTH_THICK_HOT, ARTWORK_WIDTH_THICK_CHOSEN, L"粗", L"Thick")},
+    {L"图片框_工具",    L"",       {0, 376, 352, 26},   false, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_TOOL_BAR}},
+    {L"文本框",         L"",       {0, 0, 24, 24},      false, true,  Pointer::IBeam, kTextField},
     {L"通用对话框",      L"",       {184, 264, 26, 26},  false, false, Pointer::Arrow, kSaveDialog},
     {L"画板_副",        L"",       {72, 80, 32, 20},    false, false, Pointer::Arrow, kPlainBoard},
     {L"画板1",          L"",       {48, 232, 48, 44},   true,  true,  Pointer::Arrow, kPlainBoard},
@@ -64,6 +108,25 @@ const rt::Binding kBindings[] = {
     {L"画板1", Event::KeyPressed, SelectedPictureKeyPressed},
     {L"画板1", Event::RightPressed, SelectedPictureRightPressed},
     {L"图形按钮_确定", Event::Clicked, OkClicked},
+    {kToolButtons[0], Event::Clicked, ToolClicked<Tool::Rectangle>},
+    {kToolButtons[1], Event::Clicked, ToolClicked<Tool::Ellipse>},
+    {kToolButtons[2], Event::Clicked, ToolClicked<Tool::Arrow>},
+    {kToolButtons[3], Event::Clicked, ToolClicked<Tool::Pen>},
+    {kToolButtons[4], Event::Clicked, ToolClicked<Tool::Marker>},
+    {kToolButtons[5], Event::Clicked, ToolClicked<Tool::Text>},
+    {kToolButtons[6], Event::Clicked, ToolClicked<Tool::Mosaic>},
+    {kToolButtons[7], Event::Clicked, ToolClicked<Tool::Step>},
+    {kSwatchButtons[0], Event::Clicked, SwatchClicked<Swatch::Red>},
+    {kSwatchButtons[1], Event::Clicked, SwatchClicked<Swatch::Yellow>},
+    {kSwatchButtons[2], Event::Clicked, SwatchClicked<Swatch::Green>},
+    {kSwatchButtons[3], Event::Clicked, SwatchClicked<Swatch::Blue>},
+    {kSwatchButtons[4], Event::Clicked, SwatchClicked<Swatch::Black>},
+    {kSwatchButtons[5], Event::Clicked, SwatchClicked<Swatch::White>},
+    {kWidthButtons[0], Event::Clicked, WidthClicked<Width::Thin>},
+    {kWidthButtons[1], Event::Clicked, WidthClicked<Width::Medium>},
+    {kWidthButtons[2], Event::Clicked, WidthClicked<Width::Thick>},
+    {L"文本框", Event::TextEnded, TextFieldEnded},
+    {L"文本框", Event::TextDropped, TextFieldDropped},
     {L"图形按钮_另存为", Event::Clicked, SaveAsClicked},
     {L"图形按钮_返回", Event::Clicked, BackClicked},
     {L"图形按钮_放弃", Event::Clicked, DiscardClicked},
