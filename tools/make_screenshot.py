@@ -84,6 +84,49 @@ def window_highlight(bed, exe):
     return shot
 
 
+def marked_selection(bed, exe):
+    """A selection over the sample desktop's window, marked up with a few of
+    the tools: an ellipse, an arrow, numbered steps, a marker stroke, a
+    mosaic and text; the tool bar beside the action bar."""
+    proc = bed.start_capture(exe)
+    window = bed.wait_for_window(proc)
+    drag = [(120, 90), (500, 300), (700, 470)]
+    bed.drag(drag)
+    time.sleep(1.0)
+
+    def key(name):
+        bed.focus(window)
+        bed.key(name)
+
+    key("2")  # the ellipse
+    bed.drag([(180, 140), (260, 170), (330, 200)])
+    key("3")  # the arrow
+    bed.drag([(470, 330), (420, 260), (350, 200)])
+    key("8")  # numbered steps
+    bed.click(160, 250)
+    bed.click(160, 300)
+    key("5")  # the marker
+    bed.drag([(200, 250), (300, 252), (420, 252)])
+    key("7")  # the mosaic, over the window's coloured buttons
+    bed.drag([(596, 96), (640, 110), (676, 124)])
+    key("6")  # text
+    bed.click(190, 290)
+    time.sleep(0.5)
+    bed.type_text("先标注，再保存")
+    bed.xdotool("key", "ctrl+Return")
+    time.sleep(0.5)
+    key("6")  # put down: no tool's pointer in the picture
+    bed.move(690, 20)
+    time.sleep(1.0)
+    shot = bed.screenshot()
+    bed.focus(window)
+    bed.key("Escape")
+    code = bed.wait_exit(proc, 60)
+    if code != 0:
+        raise RuntimeError(f"capture.exe ended with {code} after Esc")
+    return shot
+
+
 @dataclass(frozen=True)
 class Scene:
     name: str
@@ -96,8 +139,8 @@ SCENES = [
     # The test program's window over the sample desktop's first window, and
     # nothing of its other test windows, which would show as plain blocks here.
     Scene("window-highlight", "docs/screenshot.png", window_highlight, crop=(80, 66, 640, 448)),
-    # A marked-up selection with the tool bar goes to docs/screenshot-marks.png,
-    # as a scene of its own in this table.
+    # The selection with its marks, the action bar and the tool bar beside it.
+    Scene("marks", "docs/screenshot-marks.png", marked_selection, crop=(0, 40, 800, 520)),
 ]
 
 
