@@ -139,6 +139,8 @@ void DrawPanel::Repaint(std::span<const core::Rect> areas,
   Present();
 }
 
+void DrawPanel::PrepareToDraw() { kept_.Edit({}); }
+
 void DrawPanel::CopyTo(DrawPanel& target, std::optional<core::Rect> area, int toX, int toY) const {
   target.kept_.CopyFrom(kept_, area.value_or(core::Rect{0, 0, rect_.width, rect_.height}), toX, toY);
   target.Present();

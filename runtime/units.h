@@ -98,6 +98,9 @@ class DrawPanel : public Unit {
   // `paint`, which is given the board's pixels and the area, then shown.
   void Repaint(std::span<const core::Rect> areas,
                const std::function<void(core::Image&, core::Rect)>& paint);
+  // Makes the kept image the board's own now (a board shares its picture
+  // until first drawn on), so that no drawing step has to copy it.
+  void PrepareToDraw();
   // Copies `area` of this board (the whole board when left out) to `target` at (toX, toY).
   void CopyTo(DrawPanel& target, std::optional<core::Rect> area = std::nullopt, int toX = 0,
               int toY = 0) const;

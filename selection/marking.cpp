@@ -346,6 +346,7 @@ void ChooseTool(Tool tool) {
     m.tool.reset();
   } else {
     m.tool = tool;
+    画板1().PrepareToDraw();  // the copy of the frozen picture made now, not at the first stroke
   }
   Choose(-1);
   ShowChoices();
