@@ -145,7 +145,8 @@ struct UnitTemplate {
   X(KeyPressed, DrawPanel, PairHandler)   /* key code, modifiers */                     \
   X(Feedback, Label, PairHandler)         /* two integers */                            \
   X(Tick, Timer, PlainHandler)                                                          \
-  X(TextEnded, TextField, PlainHandler)   /* Ctrl+Enter, or focus moved on in the program */ \
+  X(TextEnded, TextField, PlainHandler)   /* Ctrl+Enter */                              \
+  X(TextLeft, TextField, PlainHandler)    /* the focus moved on in the program */       \
   X(TextDropped, TextField, PlainHandler) /* Esc in the field */
 
 #define RT_EVENT_ENUMERATOR(event, raiser, handler) event,

@@ -216,7 +216,7 @@ bool TextField::OnEditorMessage(unsigned message, std::uintptr_t wParam, std::in
       // A hidden field lost the focus because it was hidden: its text was
       // ended or dropped already.
       const HWND to = reinterpret_cast<HWND>(wParam);
-      if (visible_ && WithinTheProgram(to) && to != hwnd_) RaiseEvent<Event::TextEnded>(*this);
+      if (visible_ && WithinTheProgram(to) && to != hwnd_) RaiseEvent<Event::TextLeft>(*this);
       return true;
     }
     case WM_NCDESTROY:

@@ -217,9 +217,10 @@ class Timer : public Unit {
 
 // A field the user types text into: the system's own multi-line edit
 // control, so that every input method works in it. It grows and shrinks with
-// its text, within its parent's client area. Enter makes a new line; Ctrl+Enter,
-// or the focus moving on to another part of the program, ends the text
-// (TextEnded); Esc drops it (TextDropped). Neither key reaches the window.
+// its text, within its parent's client area. Enter makes a new line; Ctrl+Enter
+// ends the text (TextEnded), and so does the focus moving on to another part
+// of the program (TextLeft, raised before a press that took the focus); Esc
+// drops it (TextDropped). Neither key reaches the window.
 class TextField : public Unit {
  public:
   TextField(Window& window, const UnitTemplate& t);

@@ -32,6 +32,9 @@ struct MarkingState {
   core::marks::Width width = core::marks::Width::Medium;
   int chosen = -1;                         // the mark chosen with no tool; -1: none
   std::optional<core::marks::Mark> draft;  // being drawn, not yet a change
+  // The field lost the focus to a press on the board, which is delivered
+  // next: that press only ended the text.
+  bool textEndedByPress = false;
 };
 
 struct CaptureState {

@@ -184,8 +184,8 @@ std::optional<core::Rect> ChosenMarkBounds() {
 bool MarkingPressed(int x, int y, int) {
   CaptureState& capture = Capture();
   MarkingState& m = Marking();
-  if (capture.phase == CapturePhase::Typing) {  // a click elsewhere ends the text
-    EndTyping();
+  if (capture.phase == CapturePhase::Typing || std::exchange(m.textEndedByPress, false)) {
+    EndTyping();  // a click elsewhere ends the text
     return true;
   }
   if (capture.phase != CapturePhase::Selected) return false;
@@ -218,6 +218,7 @@ bool MarkingPressed(int x, int y, int) {
 bool MarkingMoved(int x, int y, int modifiers) {
   CaptureState& capture = Capture();
   MarkingState& m = Marking();
+  m.textEndedByPress = false;  // whatever took the focus, it was no press on the board
   switch (capture.phase) {
     case CapturePhase::Marking:
       DrawDraftTo({x, y}, modifiers);
@@ -378,6 +379,13 @@ void EndTyping() {
 }
 
 void TextFieldEnded() { EndTyping(); }
+
+// The field lost the focus, as to a press on the board, delivered just after.
+void TextFieldLeft() {
+  if (Capture().phase != CapturePhase::Typing) return;
+  Marking().textEndedByPress = true;
+  EndTyping();
+}
 
 void TextFieldDropped() {
   if (Capture().phase == CapturePhase::Typing) CloseTextField();

@@ -26,6 +26,7 @@ bool ToolChosen();
 
 // The text field's events.
 void TextFieldEnded();
+void TextFieldLeft();
 void TextFieldDropped();
 // A text still open becomes a mark, as when the field loses the focus.
 void EndTyping();

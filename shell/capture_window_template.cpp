@@ -126,6 +126,7 @@ const rt::Binding kBindings[] = {
     {kWidthButtons[1], Event::Clicked, WidthClicked<Width::Medium>},
     {kWidthButtons[2], Event::Clicked, WidthClicked<Width::Thick>},
     {L"文本框", Event::TextEnded, TextFieldEnded},
+    {L"文本框", Event::TextLeft, TextFieldLeft},
     {L"文本框", Event::TextDropped, TextFieldDropped},
     {L"图形按钮_另存为", Event::Clicked, SaveAsClicked},
     {L"图形按钮_返回", Event::Clicked, BackClicked},

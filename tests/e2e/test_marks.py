@@ -289,6 +289,28 @@ class Marks(MarksBed, SaveCase):
                         for b in boxes]
                 self.assert_marks(picture, rows, self.selection()[:2])
 
+    def test_esc_in_the_text_field_drops_only_that_text_and_a_click_elsewhere_ends_one(self):
+        red = SWATCHES["red"]
+        proc, window = self.selected()
+        self.choose(window, "text")
+        self.bed.click(320, 300)
+        time.sleep(0.5)
+        self.bed.type_text("dropped")
+        self.press_key(window, "Escape")
+        time.sleep(0.5)
+        self.assertTrue(proc.running(), "Esc in the text field ended the program")
+        self.bed.click(320, 400)
+        time.sleep(0.5)
+        self.bed.type_text("kept")
+        self.bed.click(600, 450)  # elsewhere: ends the text, places no new field
+        time.sleep(0.5)
+        picture = self.saved_picture(proc, window)
+        ox, oy = self.selection()[:2]
+        inked = [(x, y) for x in range(320, 420) for y in range(400, 430)
+                 if picture.pixel(x - ox, y - oy) == red]
+        self.assertGreater(len(inked), 20, "the text ended by a click is not in the picture")
+        self.assert_marks(picture, [("kept text", (318, 398, 120, 40), [])], (ox, oy))
+
     def test_a_right_click_with_a_tool_only_puts_it_down(self):
         red = SWATCHES["red"]
         proc, window = self.selected()

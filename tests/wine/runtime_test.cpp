@@ -297,7 +297,14 @@ TEST_F(CaptureWindowTest, CoversTheWholeScreenWithTheFrozenPicture) {
 TEST_F(CaptureWindowTest, UnitsStackInTableOrderWithTheButtonsInsideTheActionBar) {
   ASSERT_TRUE(*window_);
   EXPECT_EQ(ChildrenTopFirst(window_->hwnd()),
-            UnitWindows(*window_, {L"标签1", L"图片框", L"画板_副", L"画板1", L"画板"}));
+            UnitWindows(*window_, {L"标签1", L"图片框", L"图片框_工具", L"文本框", L"画板_副",
+                                   L"画板1", L"画板"}));
+  EXPECT_EQ(ChildrenTopFirst(unit(L"图片框_工具")),
+            UnitWindows(*window_, {L"图形按钮_矩形", L"图形按钮_椭圆", L"图形按钮_箭头",
+                                   L"图形按钮_画笔", L"图形按钮_荧光笔", L"图形按钮_文字",
+                                   L"图形按钮_马赛克", L"图形按钮_序号", L"图形按钮_红",
+                                   L"图形按钮_黄", L"图形按钮_绿", L"图形按钮_蓝", L"图形按钮_黑",
+                                   L"图形按钮_白", L"图形按钮_细", L"图形按钮_中", L"图形按钮_粗"}));
   const HWND bar = unit(L"图片框");
   EXPECT_EQ(ChildrenTopFirst(bar), UnitWindows(*window_, {L"图形按钮_放弃", L"图形按钮_另存为",
                                                           L"图形按钮_返回", L"图形按钮_确定"}));

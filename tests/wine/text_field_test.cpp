@@ -42,6 +42,7 @@ std::string Utf8(std::wstring_view text) {
 }
 
 void Ended();
+void Left();
 void Dropped();
 void Closing();
 void BoardPressed(int, int, int) { seen.push_back("press"); }
@@ -57,6 +58,7 @@ const rt::UnitTemplate kTextUnits[] = {
 };
 const rt::Binding kTextBindings[] = {
     {L"field", Event::TextEnded, Ended},
+    {L"field", Event::TextLeft, Left},
     {L"field", Event::TextDropped, Dropped},
     {L"board", Event::LeftPressed, BoardPressed},
     {L"board", Event::KeyPressed, BoardKey},
@@ -70,6 +72,10 @@ rt::TextField& Field() { return rt::LoadedWindow(kTextWindow).Get<rt::TextField>
 
 void Ended() {
   seen.push_back("ended " + Utf8(Field().Text()));
+  if (hideOnEnd) Field().SetVisible(false);
+}
+void Left() {
+  seen.push_back("left " + Utf8(Field().Text()));
   if (hideOnEnd) Field().SetVisible(false);
 }
 void Dropped() { seen.push_back("dropped"); }
@@ -224,7 +230,7 @@ TEST_F(TextFieldTest, TheFocusMovingOnWithinTheProgramEndsTheTextOnce) {
 
   Field().Focus();
   SetFocus(board);
-  EXPECT_EQ(seen, std::vector<std::string>{"ended ab"});
+  EXPECT_EQ(seen, std::vector<std::string>{"left ab"});
 
   // A press on the board takes the focus first: the text has ended before
   // the press is handled. The handler hides the field, which is no second end.
@@ -233,7 +239,7 @@ TEST_F(TextFieldTest, TheFocusMovingOnWithinTheProgramEndsTheTextOnce) {
   Field().Focus();
   SendMessageW(board, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 150));
   SendMessageW(board, WM_LBUTTONUP, 0, MAKELPARAM(200, 150));
-  EXPECT_EQ(seen, (std::vector<std::string>{"ended ab", "press"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"left ab", "press"}));
   EXPECT_EQ(GetFocus(), board);
 
   // Hiding the field that holds the focus moves the focus on: that is no
