@@ -20,13 +20,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/kept_image.h"
+#include "core/marks/mark.h"
+#include "core/marks/mark_history.h"
 #include "core/overlay.h"
 #include "core/picture_bytes.h"
 #include "core/selection_aids.h"
@@ -171,6 +176,178 @@ void BM_RubberBandStep(benchmark::State& state) {
   }
   const std::chrono::duration<double> spent = Clock::now() - start;
   ReportAgainstFloor(state, spent.count(), FrameBytes(w, h));
+}
+
+// The marks drawn on a selection, each step as the capture window takes it:
+// the board (the frozen picture with the marks) repainted over the areas that
+// changed, and nothing else.
+namespace marks = core::marks;
+
+marks::Mark MakeMark(marks::Tool tool, marks::Width width, std::vector<core::PointRecord> points) {
+  marks::Mark mark;
+  mark.tool = tool;
+  mark.width = width;
+  mark.colour = marks::SwatchColour(marks::Swatch::Red);
+  mark.points = std::move(points);
+  return mark;
+}
+
+// A path that wanders over the screen a few pixels a point, as a hand draws.
+core::PointRecord PathPoint(int k, int w, int h) {
+  const double t = k * 0.004;
+  return {static_cast<int>(w / 2 + (w / 3) * std::sin(t * 3.1) + 40 * std::sin(t * 29)),
+          static_cast<int>(h / 2 + (h / 3) * std::sin(t * 2.3) + 40 * std::cos(t * 31))};
+}
+
+void PaintAreas(Image& board, const Image& frozen, std::span<const marks::Mark> all,
+                const marks::Mark* draft, core::Rect clip, const std::vector<core::Rect>& areas) {
+  for (const core::Rect& area : areas) marks::PaintMarks(board, frozen, all, draft, clip, area);
+}
+
+// One pen step: the path of `points` points gains one, and the new segment's
+// footprint is repainted with the path as the draft.
+void BM_MarkPenStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int n = static_cast<int>(state.range(2));
+  const Image frozen = Screen(w, h);
+  Image board = frozen;
+  const core::Rect selection = frozen.bounds();
+  marks::Mark draft = MakeMark(marks::Tool::Pen, marks::Width::Medium, {});
+  for (int k = 0; k < n; ++k) draft.points.push_back(PathPoint(k, w, h));
+  int k = n;
+  for (auto _ : state) {
+    const core::PointRecord last = draft.points.back(), next = PathPoint(k++, w, h);
+    draft.points.push_back(next);
+    const marks::Mark segment = MakeMark(marks::Tool::Pen, marks::Width::Medium, {last, next});
+    PaintAreas(board, frozen, {}, &draft, selection, marks::Footprint(segment));
+    benchmark::DoNotOptimize(board.row(0));
+    if (static_cast<int>(draft.points.size()) >= 2 * n) draft.points.erase(draft.points.begin(), draft.points.begin() + n);
+  }
+}
+
+// One step of drawing a rectangle (shape=0) or an ellipse (shape=1): its
+// corner moves a few pixels and the old and the new footprints are repainted,
+// the two of each place taken together where that costs no more.
+void BM_MarkShapeDragStep(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const marks::Tool tool = state.range(2) != 0 ? marks::Tool::Ellipse : marks::Tool::Rectangle;
+  const Image frozen = Screen(w, h);
+  Image board = frozen;
+  const core::Rect selection = frozen.bounds();
+  int shift = 0;
+  marks::Mark before = MakeMark(tool, marks::Width::Medium, {{w / 8, h / 8}, {w / 2, h / 2}});
+  for (auto _ : state) {
+    shift = (shift + 3) % (w / 4);
+    const marks::Mark after =
+        MakeMark(tool, marks::Width::Medium, {{w / 8, h / 8}, {w / 2 + shift, h / 2 + shift}});
+    const std::vector<core::Rect> old = marks::Footprint(before), now = marks::Footprint(after);
+    std::vector<core::Rect> areas;
+    for (std::size_t i = 0; i < std::max(old.size(), now.size()); ++i) {
+      if (i < old.size() && i < now.size() && core::WorthJoining(old[i], now[i])) {
+        areas.push_back(core::Union(old[i], now[i]));
+        continue;
+      }
+      if (i < old.size()) areas.push_back(old[i]);
+      if (i < now.size()) areas.push_back(now[i]);
+    }
+    PaintAreas(board, frozen, {}, &after, selection, areas);
+    benchmark::DoNotOptimize(board.row(0));
+    before = after;
+  }
+}
+
+// Two hundred marks of every kind over a whole screen.
+std::vector<marks::Mark> ManyMarks(int count, int w, int h) {
+  std::mt19937 random(7);
+  const auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<marks::Mark> all;
+  for (int i = 0; i < count; ++i) {
+    const auto tool = static_cast<marks::Tool>(i % marks::kToolCount);
+    const auto width = static_cast<marks::Width>(i % marks::kWidthCount);
+    const core::PointRecord at{between(0, w - 1), between(0, h - 1)};
+    const core::PointRecord to{std::clamp(at.x + between(-w / 3, w / 3), 0, w),
+                               std::clamp(at.y + between(-h / 3, h / 3), 0, h)};
+    marks::Mark mark = MakeMark(tool, width, {at, to});
+    mark.colour = marks::kSwatches[i % marks::kSwatchCount];
+    if (tool == marks::Tool::Pen || tool == marks::Tool::Marker) {
+      // 200 points a few pixels apart, turning as a hand does.
+      double x = at.x, y = at.y, heading = between(0, 628) / 100.0;
+      for (int k = 0; k < 200; ++k) {
+        heading += between(-30, 30) / 100.0;
+        x = std::clamp(x + 5 * std::cos(heading), 0.0, w - 1.0);
+        y = std::clamp(y + 5 * std::sin(heading), 0.0, h - 1.0);
+        mark.points.push_back({static_cast<int>(x), static_cast<int>(y)});
+      }
+    } else if (tool == marks::Tool::Text) {
+      mark.points = {at};
+      mark.text = {240, 36, std::vector<std::uint8_t>(240 * 36, 200)};
+    } else if (tool == marks::Tool::Step) {
+      mark.points = {at};
+      mark.number = i / marks::kToolCount + 1;
+    } else if (tool == marks::Tool::Mosaic) {
+      mark.points = {at, {std::min(at.x + 300, w), std::min(at.y + 200, h)}};
+    }
+    all.push_back(std::move(mark));
+  }
+  return all;
+}
+
+// Undo and redo with 200 marks on a full-screen selection, each with the
+// areas it returns repainted: all 200 undone one by one, then redone. The
+// counters give the mean and the slowest of either.
+void BM_MarkUndoRedo(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const Image frozen = Screen(w, h);
+  Image board = frozen;
+  const core::Rect selection = frozen.bounds();
+  marks::MarkHistory history;
+  for (marks::Mark& mark : ManyMarks(200, w, h)) history.Add(std::move(mark));
+  marks::PaintMarks(board, frozen, history.marks(), nullptr, selection, selection);
+  double spent = 0, slowest = 0;
+  long long steps = 0;
+  bool undoing = true;
+  for (auto _ : state) {
+    if (undoing ? !history.CanUndo() : !history.CanRedo()) undoing = !undoing;
+    const auto start = Clock::now();
+    const std::vector<core::Rect> areas = undoing ? history.Undo() : history.Redo();
+    PaintAreas(board, frozen, history.marks(), nullptr, selection, areas);
+    benchmark::DoNotOptimize(board.row(0));
+    const double took = SecondsSince(start);
+    spent += took;
+    slowest = std::max(slowest, took);
+    ++steps;
+  }
+  state.counters["mean_ms"] = spent / static_cast<double>(steps) * 1e3;
+  state.counters["slowest_ms"] = slowest * 1e3;
+}
+
+// The cut-out of the selection from the board with no marks and with 200:
+// the board already holds them, so it costs the same. whole=1 times the
+// worst case instead: the whole selection repainted with the 200 marks.
+void BM_MarkCutOut(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int count = static_cast<int>(state.range(2));
+  const bool whole = state.range(3) != 0;
+  const Image frozen = Screen(w, h);
+  Image board = frozen;
+  const std::vector<marks::Mark> all = ManyMarks(count, w, h);
+  const core::Rect selection = frozen.bounds();
+  marks::PaintMarks(board, frozen, all, nullptr, selection, selection);
+  double spent = 0;
+  for (auto _ : state) {
+    spent += TimeCold(state, [&] {
+      if (whole) {
+        marks::PaintMarks(board, frozen, all, nullptr, selection, selection);
+        benchmark::DoNotOptimize(board.row(0));
+      } else {
+        Image cut = core::CutOutPixels(board, selection);
+        benchmark::DoNotOptimize(cut.row(0));
+      }
+    });
+  }
+  ReportAgainstFloor(state, spent, FrameBytes(w, h));
 }
 
 // (d) A full-screen cut-out: a fresh target sized to the screen, the whole
@@ -393,6 +570,30 @@ void BM_HandleDragStep(benchmark::State& state) {
 BENCHMARK(BM_MakePictureBytes)->Apply(ScreenSizes);
 BENCHMARK(BM_ClearWholeBoard)->Apply(ScreenSizes);
 BENCHMARK(BM_RubberBandStep)->Apply(StepScreenSizes);
+BENCHMARK(BM_MarkPenStep)
+    ->ArgNames({"screen_w", "screen_h", "points"})
+    ->Args({3840, 2160, 100})
+    ->Args({3840, 2160, 2000})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_MarkShapeDragStep)
+    ->ArgNames({"screen_w", "screen_h", "shape"})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_MarkUndoRedo)
+    ->ArgNames({"screen_w", "screen_h"})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_MarkCutOut)
+    ->ArgNames({"screen_w", "screen_h", "marks", "whole"})
+    ->Args({3840, 2160, 0, 0})
+    ->Args({3840, 2160, 200, 0})
+    ->Args({3840, 2160, 200, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_FullScreenCutOut)->Apply(ScreenSizes);
 BENCHMARK(BM_DragStep)
     ->ArgNames({"w", "h", "aids"})
@@ -422,6 +623,15 @@ class PerPixelReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       const std::string name = run.benchmark_name();
+      if (name.rfind("BM_Mark", 0) == 0 || name.rfind("BM_RubberBandStep/screen_w:3840/", 0) == 0) {
+        StepFigures& figures = steps_[name];
+        figures.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+        for (const char* counter : {"mean_ms", "slowest_ms"}) {
+          if (const auto it = run.counters.find(counter); it != run.counters.end()) {
+            figures.counters[counter] = it->second.value;
+          }
+        }
+      }
       const std::size_t slash = name.find('/');
       int w = 0, h = 0;
       if (slash == std::string::npos || std::sscanf(name.c_str() + slash, "/w:%d/h:%d", &w, &h) != 2) {
@@ -446,8 +656,34 @@ class PerPixelReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // The marks' steps beside the rubber-band step at 3840 x 2160.
+  void PrintMarkFigures() const {
+    const auto band = steps_.find("BM_RubberBandStep/screen_w:3840/screen_h:2160/real_time");
+    if (band == steps_.end()) return;
+    const double rubberBand = band->second.seconds;
+    std::printf("\nmarks at 3840x2160, beside the rubber-band step (%.1f us)\n", rubberBand * 1e6);
+    for (const auto& [name, figures] : steps_) {
+      if (name.rfind("BM_Mark", 0) != 0) continue;
+      const std::string shown = name.substr(0, name.rfind("/real_time"));
+      if (const auto mean = figures.counters.find("mean_ms"); mean != figures.counters.end()) {
+        std::printf("  %-58s mean %6.2f ms, slowest %6.2f ms (goal: at most 16 ms)\n",
+                    shown.c_str(), mean->second, figures.counters.at("slowest_ms"));
+      } else if (name.find("BM_MarkCutOut") == 0) {
+        std::printf("  %-58s %9.1f us\n", shown.c_str(), figures.seconds * 1e6);
+      } else {
+        std::printf("  %-58s %9.1f us = %5.2fx the rubber-band step (goal: at most 1.5)\n",
+                    shown.c_str(), figures.seconds * 1e6, figures.seconds / rubberBand);
+      }
+    }
+  }
+
  private:
+  struct StepFigures {
+    double seconds = 0;
+    std::map<std::string, double> counters;
+  };
   std::map<std::string, std::map<int, double>> perPixel_;
+  std::map<std::string, StepFigures> steps_;
 };
 
 }  // namespace
@@ -465,6 +701,7 @@ int main(int argc, char** argv) {
   PerPixelReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  reporter.PrintMarkFigures();
   benchmark::Shutdown();
   return 0;
 }

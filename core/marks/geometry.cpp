@@ -12,15 +12,23 @@ namespace {
 
 using shapes::Vec;
 
-// Neighbours joined while the join paints no more pixels than the two apart.
+long long AreaOf(const Rect& r) { return static_cast<long long>(r.width) * r.height; }
+
+// Neighbours along a line joined while the join holds no more pixels than
+// the boxes in it and a little: a path that winds comes to a few boxes that
+// each hold a stretch of it, rather than one per segment, and a repaint of
+// them costs little more than the path.
 std::vector<Rect> JoinNeighbours(const std::vector<Rect>& boxes) {
   std::vector<Rect> joined;
+  long long own = 0;  // the pixels of the boxes in the last one, overlaps counted twice
   for (const Rect& box : boxes) {
     if (box.empty()) continue;
-    if (!joined.empty() && WorthJoining(joined.back(), box)) {
+    if (!joined.empty() && AreaOf(Union(joined.back(), box)) <= own + AreaOf(box) + 512) {
       joined.back() = Union(joined.back(), box);
+      own += AreaOf(box);
     } else {
       joined.push_back(box);
+      own = AreaOf(box);
     }
   }
   return joined;

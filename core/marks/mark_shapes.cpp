@@ -24,8 +24,8 @@ double DistanceToSegment(Vec p, Vec a, Vec b) {
   const Vec ab = Minus(b, a), ap = Minus(p, a);
   const double length2 = Dot(ab, ab);
   const double t = length2 > 0 ? std::clamp(Dot(ap, ab) / length2, 0.0, 1.0) : 0.0;
-  const Vec nearest = Plus(a, Times(ab, t));
-  return std::hypot(p.x - nearest.x, p.y - nearest.y);
+  const double dx = p.x - (a.x + ab.x * t), dy = p.y - (a.y + ab.y * t);
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 double StrokeCoverage(double halfWidth, double d) {
@@ -102,15 +102,16 @@ double DistanceToEllipse(const Ellipse& e, Vec p) {
     const double ey = (b * b - a * a) * ty * ty * ty / b;
     const double rx = x - ex, ry = y - ey;
     const double qx = px - ex, qy = py - ey;
-    const double r = std::hypot(rx, ry), q = std::hypot(qx, qy);
+    const double r = std::sqrt(rx * rx + ry * ry), q = std::sqrt(qx * qx + qy * qy);
     if (q <= 1e-12) break;
     tx = std::clamp((qx * r / q + ex) / a, 0.0, 1.0);
     ty = std::clamp((qy * r / q + ey) / b, 0.0, 1.0);
-    const double t = std::hypot(tx, ty);
+    const double t = std::sqrt(tx * tx + ty * ty);
     tx /= t;
     ty /= t;
   }
-  return std::hypot(px - a * tx, py - b * ty);
+  const double dx = px - a * tx, dy = py - b * ty;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 EllipseRow RowOfEllipse(const Ellipse& e, double reach, int y) {
@@ -193,8 +194,11 @@ Step StepOf(const Mark& mark) {
   const int diameter = MeasuresOf(mark.width).stepDiameter;
   step.centre = CornerOf(mark.points[0]);
   step.radius = diameter / 2.0;
-  step.digits = std::to_wstring(mark.number);
-  const int textWidth = TextWidth(step.digits);
+  int digits = 1;
+  for (int rest = mark.number; rest >= 10 || rest <= -10; rest /= 10) ++digits;
+  if (mark.number < 0) ++digits;
+  const int textWidth = digits * kGlyphAdvance - 1;
+  step.textWidth = textWidth;
   step.scale = std::max(1, diameter / 15);
   while (step.scale > 1 && textWidth * step.scale > diameter - 6) --step.scale;
   step.textLeft = mark.points[0].x - textWidth * step.scale / 2;
@@ -240,8 +244,8 @@ Rect Reach(const Mark& mark) {
       if (mark.points.empty()) return {};
       const Step step = StepOf(mark);
       const Rect disc = PixelsNear(step.centre, step.centre, step.radius + 0.5);
-      const Rect number{step.textLeft, step.textTop,
-                        TextWidth(step.digits) * step.scale, kGlyphHeight * step.scale};
+      const Rect number{step.textLeft, step.textTop, step.textWidth * step.scale,
+                        kGlyphHeight * step.scale};
       return Union(disc, number);
     }
   }

@@ -1,7 +1,6 @@
 #pragma once
 // The ideal shapes behind the marks, shared by their painting, their
 // footprints and their hit testing so that the three always agree.
-#include <string>
 #include <vector>
 
 #include "core/marks/mark.h"
@@ -84,7 +83,7 @@ struct Step {
   int scale = 1;        // of the pixel face
   int textLeft = 0;     // the number's top-left pixel
   int textTop = 0;
-  std::wstring digits;
+  int textWidth = 0;    // the number's width in the face, before scaling
   Pixel ink = 0;
 };
 Step StepOf(const Mark& mark);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "core/marks/mark.h"
 #include "core/marks/mark_shapes.h"
@@ -33,14 +34,32 @@ void PaintRectangle(Image& target, const Mark& mark, Rect region) {
   for (const Rect& band : Footprint(mark)) Fill(target, Intersect(band, region), mark.colour);
 }
 
+// The nearest point of an ellipse is found in steps: most pixels are known
+// to lie wholly inside the stroke or outside it from two cheap bounds of
+// their distance, and only the soft edges take the steps. The bounds: the
+// ellipse's own point on the ray from its centre is no nearer than the
+// nearest; and the scaled radius sqrt((x/a)^2 + (y/b)^2) changes by at most
+// 1/min(a, b) a pixel, so that it cannot reach 1 sooner.
 void PaintEllipse(Image& target, const Mark& mark, Rect region) {
   const shapes::Ellipse e = shapes::EllipseOf(mark);
-  const double reach = e.halfWidth + 0.5;
+  const double reach = e.halfWidth + 0.5, solid = e.halfWidth - 0.5;
+  const bool bounded = e.a > 0 && e.b > 0;
+  const double shorter = std::min(e.a, e.b);
   for (int y = region.top; y < region.bottom(); ++y) {
     const shapes::EllipseRow row = shapes::RowOfEllipse(e, reach, y);
     Pixel* pixels = target.row(y);
+    const double dy = y + 0.5 - e.centre.y, v = dy / e.b;
     const auto paint = [&](int first, int last) {
       for (int x = std::max(first, region.left); x < std::min(last, region.right()); ++x) {
+        if (bounded) {
+          const double dx = x + 0.5 - e.centre.x, u = dx / e.a;
+          const double scaled = std::sqrt(u * u + v * v), off = std::abs(scaled - 1);
+          if (off * shorter >= reach) continue;
+          if (scaled > 0 && std::sqrt(dx * dx + dy * dy) * off / scaled <= solid) {
+            pixels[x] = mark.colour;
+            continue;
+          }
+        }
         const double d = shapes::DistanceToEllipse(e, shapes::CentreOf(x, y));
         pixels[x] = Blend(pixels[x], mark.colour, shapes::StrokeCoverage(e.halfWidth, d));
       }
@@ -85,15 +104,29 @@ class PathPainter {
     for (const PointRecord& p : mark.points) points.push_back(shapes::CornerOf(p));
     if (points.size() == 1) points.push_back(points[0]);
 
+    // The segments that come near the region, with the pixels they may touch.
+    nearby_.clear();
+    const double left = region.left - reach, right = region.right() + reach;
+    const double top = region.top - reach, bottom = region.bottom() + reach;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const Vec a = points[i - 1], b = points[i];
+      if (std::max(a.x, b.x) < left || std::min(a.x, b.x) > right ||
+          std::max(a.y, b.y) < top || std::min(a.y, b.y) > bottom) {
+        continue;
+      }
+      const Rect near = shapes::PixelsNear({std::min(a.x, b.x), std::min(a.y, b.y)},
+                                           {std::max(a.x, b.x), std::max(a.y, b.y)}, reach);
+      if (!Intersect(near, region).empty()) nearby_.push_back({a, b, near});
+    }
+    if (nearby_.empty()) return;
+
     coverage_.assign(static_cast<std::size_t>(kBandRows) * region.width, 0.0f);
     for (int top = region.top; top < region.bottom(); top += kBandRows) {
       const Rect band = Intersect({region.left, top, region.width, kBandRows}, region);
       touched_.assign(band.height, {band.right(), band.left});
-      for (std::size_t i = 1; i < points.size(); ++i) {
-        const Vec a = points[i - 1], b = points[i];
-        const Rect near = shapes::PixelsNear({std::min(a.x, b.x), std::min(a.y, b.y)},
-                                             {std::max(a.x, b.x), std::max(a.y, b.y)}, reach);
-        const Rect part = Intersect(near, band);
+      for (const Segment& segment : nearby_) {
+        const Vec a = segment.a, b = segment.b;
+        const Rect part = Intersect(segment.near, band);
         if (part.empty()) continue;
         for (int y = part.top; y < part.bottom(); ++y) {
           const shapes::Span span = shapes::SegmentRow(a, b, reach, y);
@@ -122,10 +155,15 @@ class PathPainter {
   }
 
  private:
+  struct Segment {
+    Vec a, b;
+    Rect near;
+  };
   static constexpr int kBandRows = 64;
   float* RowOf(int bandRow, int width) {
     return coverage_.data() + static_cast<std::size_t>(bandRow) * width;
   }
+  std::vector<Segment> nearby_;
   std::vector<float> coverage_;
   std::vector<shapes::Span> touched_;
 };
@@ -161,8 +199,9 @@ void PaintStep(Image& target, const Mark& mark, Rect region) {
       pixels[x] = Blend(pixels[x], mark.colour, std::clamp(step.radius + 0.5 - d, 0.0, 1.0));
     }
   }
-  Image face(TextWidth(step.digits), kGlyphHeight, 0);
-  PrintText(face, 0, 0, step.digits, 1);
+  const std::wstring digits = std::to_wstring(mark.number);
+  Image face(TextWidth(digits), kGlyphHeight, 0);
+  PrintText(face, 0, 0, digits, 1);
   for (int gy = 0; gy < face.height; ++gy) {
     for (int gx = 0; gx < face.width; ++gx) {
       if (face.at(gx, gy) == 0) continue;
@@ -173,10 +212,8 @@ void PaintStep(Image& target, const Mark& mark, Rect region) {
   }
 }
 
-void PaintMark(Image& target, const Image& frozen, const Mark& mark, Rect drawn,
+void PaintMark(Image& target, const Image& frozen, const Mark& mark, Rect region,
                PathPainter& paths) {
-  const Rect region = Intersect(drawn, shapes::Reach(mark));
-  if (region.empty()) return;
   switch (mark.tool) {
     case Tool::Rectangle:
       return PaintRectangle(target, mark, region);
@@ -196,21 +233,43 @@ void PaintMark(Image& target, const Image& frozen, const Mark& mark, Rect drawn,
   }
 }
 
+void CopyRows(Image& target, const Image& frozen, Rect r) {
+  for (int y = r.top; y < r.bottom(); ++y) {
+    Pixel* to = target.row(y) + r.left;
+    const Pixel* from = frozen.row(y) + r.left;
+    // The narrow sides of an outline are copied without a call a row.
+    if (r.width <= 16) {
+      for (int x = 0; x < r.width; ++x) to[x] = from[x];
+    } else {
+      std::memcpy(to, from, sizeof(Pixel) * static_cast<std::size_t>(r.width));
+    }
+  }
+}
+
 }  // namespace
 
 void PaintMarks(Image& target, const Image& frozen, std::span<const Mark> marks,
                 const Mark* draft, Rect clip, Rect area) {
   const Rect region = Intersect(Intersect(area, frozen.bounds()), target.bounds());
   if (region.empty()) return;
-  for (int y = region.top; y < region.bottom(); ++y) {
-    std::memcpy(target.row(y) + region.left, frozen.row(y) + region.left,
-                sizeof(Pixel) * static_cast<std::size_t>(region.width));
-  }
   const Rect drawn = Intersect(region, clip);
-  if (drawn.empty()) return;
+
+  // The marks that meet the area, in order, the draft last.
+  struct Meeting {
+    const Mark* mark;
+    Rect reach;
+  };
+  std::vector<Meeting> meeting;
+  const auto add = [&](const Mark& mark) {
+    const Rect reach = Intersect(drawn, shapes::Reach(mark));
+    if (!reach.empty()) meeting.push_back({&mark, reach});
+  };
+  for (const Mark& mark : marks) add(mark);
+  if (draft) add(*draft);
+
+  CopyRows(target, frozen, region);
   PathPainter paths;
-  for (const Mark& mark : marks) PaintMark(target, frozen, mark, drawn, paths);
-  if (draft) PaintMark(target, frozen, *draft, drawn, paths);
+  for (const Meeting& m : meeting) PaintMark(target, frozen, *m.mark, m.reach, paths);
 }
 
 }  // namespace core::marks
