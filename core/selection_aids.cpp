@@ -53,15 +53,29 @@ PointRecord PlaceActionBar(PointRecord release, Size bar, Size screen) {
           KeepWithin(release.y, bar.height, screen.height)};
 }
 
-PointRecord PlaceToolBar(PointRecord actionBar, Size bar, Size tools, Size screen) {
-  const int leftOf = actionBar.x - kBarGap - tools.width;
-  if (leftOf >= 0) return {leftOf, actionBar.y};
-  const int rightOf = actionBar.x + bar.width + kBarGap;
-  if (rightOf + tools.width <= screen.width) return {rightOf, actionBar.y};
+PointRecord PlaceToolBar(PointRecord actionBar, Size bar, Size tools, Size screen,
+                         Rect keepClear) {
   const int x = KeepWithin(actionBar.x + bar.width - tools.width, tools.width, screen.width);
-  const int below = actionBar.y + bar.height + kBarGap;
-  if (below + tools.height <= screen.height) return {x, below};
-  return {x, std::max(0, actionBar.y - kBarGap - tools.height)};
+  const PointRecord places[] = {
+      {actionBar.x - kBarGap - tools.width, actionBar.y},
+      {actionBar.x + bar.width + kBarGap, actionBar.y},
+      {x, actionBar.y + bar.height + kBarGap},
+      {x, actionBar.y - kBarGap - tools.height},
+  };
+  const Rect screenRect{0, 0, screen.width, screen.height};
+  const auto onScreen = [&](PointRecord p) {
+    return Intersect({p.x, p.y, tools.width, tools.height}, screenRect) ==
+           Rect{p.x, p.y, tools.width, tools.height};
+  };
+  const PointRecord* firstOnScreen = nullptr;
+  for (const PointRecord& p : places) {
+    if (!onScreen(p)) continue;
+    if (Intersect({p.x, p.y, tools.width, tools.height}, keepClear).empty()) return p;
+    if (!firstOnScreen) firstOnScreen = &p;
+  }
+  if (firstOnScreen) return *firstOnScreen;
+  // A screen too small for the bar at any of them: the row below, kept on it.
+  return {x, KeepWithin(places[2].y, tools.height, screen.height)};
 }
 
 SelectionPoints NudgeSelection(PointRecord start, PointRecord end, int dx, int dy, bool resize,

@@ -17,12 +17,14 @@ namespace core {
 PointRecord PlaceActionBar(PointRecord release, Size bar, Size screen);
 
 // The tool bar's top-left corner beside the action bar at `actionBar`: on
-// its left in the same row, else on its right, else in the row below it
-// (above it at the screen's bottom) with their right edges in line; always
-// wholly on the screen where the screen can hold it, and never over the
-// action bar.
+// its left in the same row, else on its right, else in the row below it,
+// else in the row above it (with their right edges in line); the first of
+// these that lies wholly on the screen and clear of `keepClear` (the size
+// readout), else the first on the screen; on a screen too small for all of
+// them, the row below moved up onto the screen.
 inline constexpr int kBarGap = 4;
-PointRecord PlaceToolBar(PointRecord actionBar, Size bar, Size tools, Size screen);
+PointRecord PlaceToolBar(PointRecord actionBar, Size bar, Size tools, Size screen,
+                         Rect keepClear);
 
 struct SelectionPoints {
   PointRecord start;

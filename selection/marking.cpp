@@ -414,10 +414,13 @@ void ForgetMarks() {
 }
 
 void PlaceToolBar() {
+  const core::Size screen{CapturedScreen().width, CapturedScreen().height};
+  const core::Rect selection = Capture().Selection();
+  const core::Image readout = core::ReadoutLabel(selection);
   const core::PointRecord at = core::PlaceToolBar(
       {图片框().left(), 图片框().top()}, {图片框().width(), 图片框().height()},
-      {图片框_工具().width(), 图片框_工具().height()},
-      {CapturedScreen().width, CapturedScreen().height});
+      {图片框_工具().width(), 图片框_工具().height()}, screen,
+      core::PlaceReadout(selection, {readout.width, readout.height}, screen));
   图片框_工具().SetLeft(at.x);
   图片框_工具().SetTop(at.y);
 }

@@ -6,12 +6,11 @@ tool down; the tool bar always on the screen."""
 import time
 import unittest
 
+import aids
 import bed as bedlib
 from test_clipboard import ClipboardBed
-from test_save import BAR_SIZE, SaveCase, rectangle
+from test_save import TOOL_BAR, SaveCase, rectangle, tool_bar_place
 
-TOOL_BAR = (352, 26)
-BAR_GAP = 4
 # Button centres relative to the tool bar's top-left corner: the tools, the
 # swatches and the widths, each in the order of the tool bar.
 TOOLS = ("rectangle", "ellipse", "arrow", "pen", "marker", "text", "mosaic", "step")
@@ -32,21 +31,6 @@ def width_button(name):
     return 300 + 20 * WIDTHS.index(name), 13
 
 
-def tool_bar_place(bar, screen):
-    """Beside the action bar at `bar`: left of it, else right of it, else in
-    the row below (above at the bottom) with the right edges in line."""
-    (bx, by), (sw, sh) = bar, screen
-    if bx - BAR_GAP - TOOL_BAR[0] >= 0:
-        return bx - BAR_GAP - TOOL_BAR[0], by
-    if bx + BAR_SIZE[0] + BAR_GAP + TOOL_BAR[0] <= sw:
-        return bx + BAR_SIZE[0] + BAR_GAP, by
-    x = max(0, min(bx + BAR_SIZE[0] - TOOL_BAR[0], sw - TOOL_BAR[0]))
-    below = by + BAR_SIZE[1] + BAR_GAP
-    if below + TOOL_BAR[1] <= sh:
-        return x, below
-    return x, max(0, by - BAR_GAP - TOOL_BAR[1])
-
-
 def inside(box, margin=0):
     left, top, w, h = box
     return lambda x, y: (left - margin <= x < left + w + margin
@@ -65,8 +49,11 @@ class MarksBed:
     def selection(self):
         return rectangle(self.DRAG)
 
-    def tools_at(self):
-        return tool_bar_place(self.bar_place(self.DRAG[-1]), (self.bed.width, self.bed.height))
+    def tools_at(self, drag=None):
+        drag = drag or self.DRAG
+        screen = (self.bed.width, self.bed.height)
+        return tool_bar_place(self.bar_place(drag[-1]), screen,
+                              aids.readout_rect(rectangle(drag), screen))
 
     def click_in_tool_bar(self, button):
         x, y = self.tools_at()
@@ -334,7 +321,7 @@ class Marks(MarksBed, SaveCase):
                 self.fresh()
                 proc, window = self.select(drag)
                 self.wait_for_bar(drag[-1])
-                x, y = tool_bar_place(self.bar_place(drag[-1]), (w, h))
+                x, y = self.tools_at(drag)
                 self.assertTrue(0 <= x and x + TOOL_BAR[0] <= w and 0 <= y and y + TOOL_BAR[1] <= h)
                 expected = self.bed.picture.crop(x, y, *TOOL_BAR)
                 shown = self.bed.screenshot().crop(x, y, *TOOL_BAR)

@@ -14,6 +14,9 @@ import bed as bedlib
 from test_startup import ScreenCase
 
 BAR_SIZE = (88, 26)
+# The tool bar lies beside the action bar, this far from it.
+TOOL_BAR = (352, 26)
+BAR_GAP = 4
 # The bar's top-left corner lies this far right of and below the release
 # point: clear of the selection's corner handle there.
 BAR_OFF_HANDLE = 5
@@ -36,6 +39,27 @@ def rectangle(points):
     """The selection of a drag: from the press point to the last move."""
     (x0, y0), (x1, y1) = points[0], points[-1]
     return min(x0, x1), min(y0, y1), abs(x1 - x0), abs(y1 - y0)
+
+
+def tool_bar_place(bar, screen, readout=None):
+    """Beside the action bar at `bar`: left of it, else right of it, else in
+    the row below, else above (right edges in line there): the first wholly
+    on the screen and clear of the size readout, else the first on it."""
+    (bx, by), (sw, sh) = bar, screen
+    tw, th = TOOL_BAR
+    x = max(0, min(bx + BAR_SIZE[0] - tw, sw - tw))
+    places = [(bx - BAR_GAP - tw, by), (bx + BAR_SIZE[0] + BAR_GAP, by),
+              (x, by + BAR_SIZE[1] + BAR_GAP), (x, by - BAR_GAP - th)]
+    on_screen = [(px, py) for px, py in places
+                 if px >= 0 and py >= 0 and px + tw <= sw and py + th <= sh]
+
+    def clear(p):
+        if readout is None:
+            return True
+        rx, ry, rw, rh = readout
+        return p[0] + tw <= rx or rx + rw <= p[0] or p[1] + th <= ry or ry + rh <= p[1]
+
+    return next((p for p in on_screen if clear(p)), on_screen[0])
 
 
 def default_name(t):
@@ -360,13 +384,15 @@ class Save1366x768(SaveCases, SaveCase):
                 bed.release()
                 self.wait_for_bar(points[-1])
                 bar = self.bar_place(points[-1])
+                tools = tool_bar_place(bar, screen, readout)
                 changed = differing_pixels(bed.picture, bed.screenshot())
                 bar_pixels = {(x, y) for x in range(bar[0], bar[0] + BAR_SIZE[0])
                               for y in range(bar[1], bar[1] + BAR_SIZE[1])}
                 stray = sorted(changed - ring - bar_pixels -
-                               aids.pixels_of([readout, *aids.handle_rects(rect)]))
-                self.assertFalse(stray, f"{name}: pixels changed outside the outline "
-                                 f"and the bar at {bar}, e.g. {stray[:5]}")
+                               aids.pixels_of([readout, (*tools, *TOOL_BAR),
+                                               *aids.handle_rects(rect)]))
+                self.assertFalse(stray, f"{name}: pixels changed outside the outline, "
+                                 f"the bar at {bar} and the tool bar at {tools}, e.g. {stray[:5]}")
                 on_bar = changed & bar_pixels
                 self.assertEqual((min(x for x, _ in on_bar), min(y for _, y in on_bar),
                                   max(x for x, _ in on_bar), max(y for _, y in on_bar)),
@@ -384,9 +410,22 @@ class Save1366x768(SaveCases, SaveCase):
         self.click_button(first[-1], BACK)
         bar = self.bar_place(first[-1])
         back = (bar[0] + BACK[0], bar[1] + BACK[1])
-        # The aids come back once the pointer moves over the picture again.
-        self.assert_screen_becomes(self.bed.picture, "after Back", leave_out=[
-            aids.loupe_rect(back, (self.bed.width, self.bed.height))])
+        # The bars are gone: the plain picture, with the aids of selecting
+        # once the pointer counts as over it (hiding the bars under it may
+        # move it there for the system).
+        screen = (self.bed.width, self.bed.height)
+        deadline = time.monotonic() + 15
+        while True:
+            shot = self.bed.screenshot()
+            if (aids.leaving_out(self.bed.picture, shot, [aids.loupe_rect(back, screen)])
+                    .differences(shot) is None
+                    or aids.idle_screen(self.bed.picture, back).differences(shot) is None):
+                break
+            if time.monotonic() > deadline:
+                got = self.bed.save_png(shot, f"{self.id()}-after-Back")
+                self.fail(f"after Back the screen is neither the picture nor the picture "
+                          f"with the aids of selecting; it is in {got}")
+            time.sleep(0.2)
         self.bed.drag(second)
         since = time.time()
         self.press_key(window, "Return")

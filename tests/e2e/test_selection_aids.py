@@ -8,7 +8,8 @@ import unittest
 import aids
 import bed as bedlib
 from test_clipboard import ClipboardBed
-from test_save import BAR_SIZE, GREEN, OK, SaveCase, outline, rectangle, with_pixels
+from test_save import (BAR_SIZE, GREEN, OK, TOOL_BAR, SaveCase, outline, rectangle,
+                       tool_bar_place, with_pixels)
 
 RIGHT = 3  # the mouse button
 
@@ -109,9 +110,11 @@ class SelectionAids(SaveCase):
                 self.assert_area_shows(shot, readout, aids.label(aids.readout_text(rect)),
                                        f"{name}: the readout in Selected")
                 bar_rect = (*bar, *BAR_SIZE)
-                self.assert_screen_becomes(ring, f"{name}: outside the bar, the readout and "
+                tools = (*tool_bar_place(bar, self.SIZE, readout), *TOOL_BAR)
+                self.assert_screen_becomes(ring, f"{name}: outside the bars, the readout and "
                                            "the handles", timeout=0,
-                                           leave_out=[readout, bar_rect, *aids.handle_rects(rect)])
+                                           leave_out=[readout, bar_rect, tools,
+                                                      *aids.handle_rects(rect)])
                 since = time.time()
                 self.press_key(window, "Return")
                 self.assert_saved_by_default(proc, rect, since)
@@ -159,8 +162,10 @@ class SelectionAids(SaveCase):
         bar = (first[0] + 8, first[1] + 2)  # it follows the end corner
         readout = aids.readout_rect(moved, self.SIZE)
         expected = with_pixels(self.bed.picture, outline(moved), GREEN)
+        tools = (*tool_bar_place(bar, self.SIZE, readout), *TOOL_BAR)
         self.assert_screen_becomes(expected, "the moved outline",
-                                   leave_out=[readout, (*bar, *BAR_SIZE), *aids.handle_rects(moved)])
+                                   leave_out=[readout, (*bar, *BAR_SIZE), tools,
+                                              *aids.handle_rects(moved)])
         self.wait_for_bar_at(bar)
         self.assert_area_shows(self.bed.screenshot(), readout,
                                aids.label(aids.readout_text(moved)), "the moved readout")

@@ -65,9 +65,33 @@ TEST(PlaceToolBar, BesideTheActionBarAndOnTheScreen) {
       // 742 + 26 + 4 > 768: above, 742 - 4 - 26 = 712.
       {"narrow screen at the bottom: above", {300, 742}, {500, 768}, {36, 712}},
       {"screen narrower than the tool bar", {0, 0}, {300, 100}, {0, 30}},
+      // Nowhere wholly on the screen: the row below, moved up onto it (40 - 26).
+      {"screen lower than two rows", {300, 10}, {500, 40}, {36, 14}},
   };
   for (const auto& c : cases) {
-    const PointRecord at = PlaceToolBar(c.actionBar, bar, tools, c.screen);
+    const PointRecord at = PlaceToolBar(c.actionBar, bar, tools, c.screen, {});
+    EXPECT_EQ(at.x, c.expected.x) << c.what;
+    EXPECT_EQ(at.y, c.expected.y) << c.what;
+  }
+}
+
+TEST(PlaceToolBar, KeepsClearOfTheReadoutWhereTheScreenAllows) {
+  const Size bar{88, 26}, tools{352, 26}, screen{1366, 768};
+  const struct {
+    const char* what;
+    PointRecord actionBar;
+    Rect readout;
+    PointRecord expected;
+  } cases[] = {
+      {"the readout elsewhere", {616, 5}, {900, 400, 59, 13}, {260, 5}},
+      // A selection up to the top edge: its readout lies inside, at the top.
+      {"left would cover it: right", {616, 5}, {303, 3, 59, 13}, {708, 5}},
+      // 1000 + 88 + 4 + 352 > 1366; below at 5 + 26 + 4 = 35, right edges in line.
+      {"left and right ruled out: below", {1000, 5}, {700, 3, 59, 13}, {736, 35}},
+      {"covered wherever it goes: left", {400, 5}, {0, 0, 1366, 768}, {44, 5}},
+  };
+  for (const auto& c : cases) {
+    const PointRecord at = PlaceToolBar(c.actionBar, bar, tools, screen, c.readout);
     EXPECT_EQ(at.x, c.expected.x) << c.what;
     EXPECT_EQ(at.y, c.expected.y) << c.what;
   }
