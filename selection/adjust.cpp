@@ -123,6 +123,8 @@ void SelectedPictureMouseLost() {
   DropSelectionDrag();
 }
 
+void AdjustSelectionTo(core::Rect r) { ShowAdjusted(Capture().Selection(), r); }
+
 bool NudgeSelectionByKey(int key, int modifiers) {
   int dx = 0, dy = 0;
   if (key == kLeft) dx = -1;

@@ -6,6 +6,7 @@
 #include "capture/capture_window.h"
 #include "capture/tool_bar.h"
 #include "core/selection_aids.h"
+#include "selection/adjust.h"
 #include "selection/aids.h"
 #include "selection/capture_state.h"
 #include "selection/marking.h"
@@ -124,6 +125,10 @@ void ShowSelectingBoards() {
 
 void SelectWholeScreen() {
   const core::Rect screen = CapturedScreen();
+  if (Capture().phase == CapturePhase::Selected && HasMarks()) {
+    AdjustSelectionTo(screen);  // the marks stay: no key throws them away
+    return;
+  }
   SelectRectangle(screen);
   EnterSelected({screen.right(), screen.bottom()});
 }

@@ -312,6 +312,18 @@ class Marks(MarksBed, SaveCase):
         self.assert_marks(picture, [("pen", (346, 296, 158, 8), [(400, 300, solid(red))])],
                           self.selection()[:2])
 
+    def test_ctrl_a_with_marks_widens_the_selection_and_keeps_them(self):
+        red = SWATCHES["red"]
+        proc, window = self.selected()
+        self.choose(window, "rectangle")
+        self.draw([(400, 300), (450, 330), (500, 360)])
+        self.press_key(window, "ctrl+a")
+        self.wait_for_bar((self.bed.width, self.bed.height))
+        picture = self.saved_picture(proc, window)
+        self.assertEqual((picture.width, picture.height), (self.bed.width, self.bed.height))
+        self.assert_marks(picture, [("rectangle", (400, 300, 100, 60),
+                                     [(401, 330, solid(red)), (450, 330, unchanged)])], (0, 0))
+
     def test_the_tool_bar_stays_on_the_screen(self):
         w, h = self.bed.width, self.bed.height
         for what, drag in [("bottom-right corner", [(w - 300, h - 200), (w - 1, h - 1)]),
