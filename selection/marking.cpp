@@ -231,10 +231,11 @@ bool MarkingMoved(int x, int y, int modifiers) {
       return true;
     case CapturePhase::Selected:
       if (m.tool) {
-        const bool inside = Inside(capture.Selection(), x, y);
-        画板1().SetPointer(!inside ? rt::Pointer::Arrow
-                           : *m.tool == Tool::Text ? rt::Pointer::IBeam
-                                                   : rt::Pointer::CrossHair);
+        // Outside, where a press does what it does with no tool, the pointer says so too.
+        if (!Inside(capture.Selection(), x, y) && !HasMarks()) return false;
+        画板1().SetPointer(!Inside(capture.Selection(), x, y) ? rt::Pointer::Arrow
+                           : *m.tool == Tool::Text            ? rt::Pointer::IBeam
+                                                              : rt::Pointer::CrossHair);
         return true;
       }
       if (core::marks::MarkAt(m.history.marks(), {x, y}) >= 0) {
