@@ -89,16 +89,17 @@ int wmain() {
 
     const core::PictureBytes bytes = core::MakePictureBytes(board.image());
     // The program's own work: a cut-out of the whole screen and its bytes.
-    const auto cutOut = [&] {
+    const auto cut = [&] {
       core::KeptImage cut(32, 20, core::Rgb(0xFF, 0xFF, 0xFF));
       cut.Resize(selection.width, selection.height);
       cut.CopyFrom(board, selection, 0, 0);
-      return cut.Picture();
+      return cut;
     };
+    const auto cutOut = [&] { return cut().Picture(); };
     // Taken in turns, so that a busy moment of the machine hits all alike.
     std::vector<double> program, alone, own;
     for (int turn = 0; turn < 15; ++turn) {
-      program.push_back(Time([&] { ok = SetClipboardPicture(cutOut(), {owner}) && ok; }));
+      program.push_back(Time([&] { ok = SetClipboardPicture(cut(), {owner}) && ok; }));
       alone.push_back(Time([&] { ok = SystemCallsAlone(bytes, owner) && ok; }));
       own.push_back(Time([&] { ok = cutOut().size() == bytes.size() && ok; }));
     }

@@ -29,6 +29,8 @@ void CaptureWindowCreated() {
   图片框().SetVisible(false);
 
   RegisterCopyHotkey();
+  // A save by Enter finds the folder known already.
+  rt::RunWhenIdle(rt::LookUpDesktopFolder);
 }
 
 void CaptureWindowDestroying() {

@@ -61,6 +61,16 @@ void RetireWindow(Window* window);
 // Deletes the retired windows: called between two messages.
 void DeleteRetiredWindows();
 
+// The start window, built for its first frame and shown: the message loop
+// completes it with CompleteStart.
+void AwaitStartCompletion(Window& window);
+// Makes what the start window's first frame did not need; nothing when that
+// is done already. A unit that cannot be made is a runtime failure.
+void CompleteStart();
+bool StartCompleted();
+// Runs the oldest task given to RunWhenIdle; false when there was none.
+bool RunIdleTask();
+
 // Names are unique, parents and bound units exist, every handler fits its
 // event and the unit that raises it, and the window has a size.
 bool TemplateIsSound(const WindowTemplate& t);
