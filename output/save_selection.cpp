@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "core/pieces_ahead.h"
 #include "runtime/file_replace.h"
 
 Outcome SavePictureToFile(const rt::DrawPanel& cutOut, std::wstring_view path, SaveTarget target) {
   // Written as it is made, a piece at a time: no copy of the whole picture.
+  // The next piece is packed on a second core while the file takes one.
   core::PictureByteStream picture = cutOut.kept().PictureStream();
-  const rt::BytePieces pieces = [&] { return picture.Next(); };
+  core::PiecesAhead ahead([&] { return picture.Next(); });
+  const rt::BytePieces pieces = [&] { return ahead.Next(); };
   const std::wstring stored = target == SaveTarget::DefaultName
                                   ? rt::WriteFileAsNew(path, pieces)
                                   : (rt::WriteFileReplacing(path, pieces) ? std::wstring(path)

@@ -3,15 +3,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <map>
-
 namespace rt {
 
 std::wstring SpecialFolder(int kind) {
-  // Looked up once: the lookup loads the shell, which costs more than a save's
-  // own work, and a folder found stays the folder for the life of the capture.
-  static std::map<int, std::wstring> found;
-  if (const auto known = found.find(kind); known != found.end()) return known->second;
   constexpr struct {
     int kind;
     int csidl;
@@ -25,11 +19,14 @@ std::wstring SpecialFolder(int kind) {
     }
     std::wstring folder(path);
     if (folder.back() != L'\\') folder += L'\\';
-    return found[kind] = folder;
+    return folder;
   }
   return {};
 }
 
+// The first lookup loads the shell, which costs more than a save's own work;
+// later ones find it loaded. Each still asks anew: a folder removed meanwhile
+// is missing at the save.
 void LookUpDesktopFolder() { SpecialFolder(kDesktopFolder); }
 
 }  // namespace rt

@@ -5,9 +5,9 @@ namespace rt {
 
 constexpr int kDesktopFolder = 3;
 // The folder's path ending in a backslash, or empty when the lookup fails.
-// A folder found is kept: later calls give it without a lookup.
 std::wstring SpecialFolder(int kind);
-// Finds the desktop folder ahead of its first use (a task for idle time).
+// Looks the desktop folder up ahead of its first use (a task for idle time),
+// so that the lookup at a save finds the shell ready.
 void LookUpDesktopFolder();
 
 }  // namespace rt
