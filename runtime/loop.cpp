@@ -51,6 +51,13 @@ void Show(Window& w) {
   w.StartTimers();
 }
 
+// What the boards of every loaded window left for an idle moment.
+bool PaintDeferred() {
+  bool painted = false;
+  for (const Window* w : LoadedWindows()) painted = w->PaintDeferred() || painted;
+  return painted;
+}
+
 bool IsInput(UINT message) {
   return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
          (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_HOTKEY ||
@@ -140,7 +147,9 @@ void RunMessageLoop() {
   }
   CompleteStart();
   while (!LoadedWindows().empty()) {
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && RunIdleTask()) continue;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && (PaintDeferred() || RunIdleTask())) {
+      continue;
+    }
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
     Dispatch(msg);
   }

@@ -232,6 +232,14 @@ void Window::PaintWindowlessChildren(const Unit& parent, void* hdc) const {
   }
 }
 
+bool Window::PaintDeferred() const {
+  bool painted = false;
+  for (const auto& u : units_) {
+    if (u->kind() == Kind::DrawPanel) painted = static_cast<DrawPanel&>(*u).PaintDeferred() || painted;
+  }
+  return painted;
+}
+
 void Window::StartTimers() const {
   for (const auto& u : units_) {
     if (u->kind() == Kind::Timer) static_cast<Timer&>(*u).Start();

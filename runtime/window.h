@@ -56,6 +56,8 @@ class Window {
 
   // Draws the units without a system window of their own that lie on `parent`.
   void PaintWindowlessChildren(const Unit& parent, void* hdc) const;
+  // Shows what its boards left for an idle moment; false when nothing was left.
+  bool PaintDeferred() const;
   void StartTimers() const;
   void StopTimers() const;
 
