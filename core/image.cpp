@@ -177,11 +177,8 @@ Image ImageFromWords(const std::uint32_t* words, int width, int height) {
   return out;
 }
 
-Image ImageInWords(std::shared_ptr<void> keeper, std::uint32_t* words, int width, int height) {
-  if (width <= 0 || height <= 0 || !words) return {};
-  const std::size_t n = static_cast<std::size_t>(width) * height;
-  for (std::size_t i = 0; i < n; ++i) words[i] &= 0x00FFFFFFu;
-  return Image::InKeptMemory(std::move(keeper), words, width, height);
+void ClearFourthBytes(Pixel* first, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) first[i] &= 0x00FFFFFFu;
 }
 
 }  // namespace core

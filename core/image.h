@@ -78,6 +78,10 @@ struct Image {
   // memory that `keeper` keeps for as long as the image or a move of it lasts.
   static Image InKeptMemory(std::shared_ptr<void> keeper, Pixel* first, int width, int height);
 
+  // What keeps the memory of an image in kept memory; nothing for one that
+  // owns its pixels.
+  const std::shared_ptr<void>& keeper() const { return keeper_; }
+
   bool empty() const { return width <= 0 || height <= 0; }
   Rect bounds() const { return {0, 0, width, height}; }
   Pixel* data() { return keeper_ ? kept_ : pixels.data(); }
@@ -105,8 +109,8 @@ Image CutOutPixels(const Image& source, Rect area);
 // An image of `width` x `height` pixels read from 32-bit words, top row first,
 // whose fourth byte (left undefined by some screen copies) is cleared.
 Image ImageFromWords(const std::uint32_t* words, int width, int height);
-// The same without a copy: the fourth bytes are cleared where the words lie,
-// in memory that `keeper` keeps, and the image is made of them.
-Image ImageInWords(std::shared_ptr<void> keeper, std::uint32_t* words, int width, int height);
+// Clears the fourth byte of each of `count` pixels where they lie: the same
+// as ImageFromWords without the copy.
+void ClearFourthBytes(Pixel* first, std::size_t count);
 
 }  // namespace core

@@ -77,7 +77,9 @@ int ModifierState() {
 }
 
 Window& LoadStartWindow(const WindowTemplate& t) {
+  SetBuildingFirstFrame(true);
   Window* w = BuildWindow(t, true);
+  SetBuildingFirstFrame(false);
   if (!w) FailRuntime(Failure::StartWindow);
   Show(*w);
   AwaitStartCompletion(*w);

@@ -26,6 +26,7 @@ struct State {
   void (*endRoutine)() = nullptr;
   std::vector<Window*> loaded;
   std::vector<std::unique_ptr<Window>> retired;
+  bool buildingFirstFrame = false;
   Window* startToComplete = nullptr;
   std::deque<void (*)()> idleTasks;
 };
@@ -71,11 +72,16 @@ void GiveIcon(HWND shown) {
 
 void AwaitStartCompletion(Window& window) { state().startToComplete = &window; }
 
+bool BuildingFirstFrame() { return state().buildingFirstFrame; }
+void SetBuildingFirstFrame(bool building) { state().buildingFirstFrame = building; }
+
 bool StartCompleted() { return state().startToComplete == nullptr; }
 
 void CompleteStart() {
   Window* window = std::exchange(state().startToComplete, nullptr);
-  if (!window || !IsLoaded(window)) return;
+  if (!window) return;
+  FinishStartPicture();
+  if (!IsLoaded(window)) return;
   if (!window->BuildRest()) FailRuntime(Failure::StartWindow);
   GiveIcon(window->native().value);
 }

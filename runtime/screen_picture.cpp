@@ -31,7 +31,8 @@ core::Image TakeScreenPicture() {
   const std::shared_ptr<void> keeper(owned, [](void* bitmap) {
     DeleteObject(static_cast<HBITMAP>(bitmap));
   });
-  return core::ImageInWords(keeper, static_cast<std::uint32_t*>(bits), w, h);
+  // Its fourth bytes are left as the copy left them: see ScreenSnapshot.
+  return core::Image::InKeptMemory(keeper, static_cast<core::Pixel*>(bits), w, h);
 }
 
 }  // namespace rt

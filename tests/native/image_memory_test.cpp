@@ -31,13 +31,23 @@ struct KeptWords {
   }
 };
 
-TEST(ImageInKeptMemory, UsesTheWordsWhereTheyLieWithTheFourthByteCleared) {
+// The picture as the screen copy left it, its fourth bytes then cleared in place.
+Image ScreenImage(KeptWords& kept, int w, int h) {
+  Image image = Image::InKeptMemory(kept.Keeper(), kept.words.data(), w, h);
+  ClearFourthBytes(image.data(), image.size());
+  return image;
+}
+
+TEST(ImageInKeptMemory, UsesTheWordsWhereTheyLie) {
   KeptWords kept{ScreenWords(5, 3)};
-  Image image = ImageInWords(kept.Keeper(), kept.words.data(), 5, 3);
+  Image image = Image::InKeptMemory(kept.Keeper(), kept.words.data(), 5, 3);
   ASSERT_EQ(image.width, 5);
   ASSERT_EQ(image.height, 3);
+  EXPECT_EQ(image.size(), 15u);
   EXPECT_EQ(image.row(0), kept.words.data());
   EXPECT_TRUE(image.pixels.empty());
+  EXPECT_EQ(image.at(1, 0), 0xFF010203u);
+  ClearFourthBytes(image.data(), image.size());
   EXPECT_EQ(image.at(0, 0), 0x000000u);
   EXPECT_EQ(image.at(1, 0), 0x010203u);
   EXPECT_EQ(image.at(0, 1), 5 * 0x010203u);
@@ -47,7 +57,7 @@ TEST(ImageInKeptMemory, UsesTheWordsWhereTheyLieWithTheFourthByteCleared) {
 TEST(ImageInKeptMemory, IsReleasedWithTheLastImageThatUsesIt) {
   KeptWords kept{ScreenWords(4, 2)};
   {
-    Image image = ImageInWords(kept.Keeper(), kept.words.data(), 4, 2);
+    Image image = ScreenImage(kept, 4, 2);
     Image moved = std::move(image);
     image = Image(1, 1, 0);  // the moved-from image holds nothing of it
     EXPECT_FALSE(kept.released);
@@ -58,7 +68,7 @@ TEST(ImageInKeptMemory, IsReleasedWithTheLastImageThatUsesIt) {
 
 TEST(ImageInKeptMemory, ACopyOwnsItsPixels) {
   KeptWords kept{ScreenWords(3, 2)};
-  const Image image = ImageInWords(kept.Keeper(), kept.words.data(), 3, 2);
+  const Image image = ScreenImage(kept, 3, 2);
   const std::vector<std::uint32_t> before = kept.words;
   Image copy = image;
   Image assigned(1, 1, 0);
@@ -80,7 +90,7 @@ TEST(ImageInKeptMemory, ABoardDrawsOverItWithoutWritingIt) {
   const std::vector<std::uint32_t> cleared = owned.pixels;
 
   KeptImage onKept(6, 4, Rgb(1, 1, 1)), onOwned(6, 4, Rgb(1, 1, 1));
-  onKept.SetBackgroundPicture(ImageInWords(kept.Keeper(), kept.words.data(), 6, 4));
+  onKept.SetBackgroundPicture(ScreenImage(kept, 6, 4));
   onOwned.SetBackgroundPicture(owned);
   const Pen pen{Rgb(0, 255, 0), 2};
   const Brush brush{false, Rgb(0, 0, 255)};
