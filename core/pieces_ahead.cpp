@@ -1,5 +1,6 @@
 #include "core/pieces_ahead.h"
 
+#include <thread>
 #include <utility>
 
 namespace core {
@@ -14,12 +15,16 @@ void WaitFor(Done&& done) {
 
 }  // namespace
 
-PiecesAhead::PiecesAhead(std::function<std::span<const std::uint8_t>()> make)
-    : make_(std::move(make)), worker_([this] { Work(); }) {}
+PiecesAhead::PiecesAhead(std::function<std::span<const std::uint8_t>()> make,
+                         HelperThread* helper)
+    : make_(std::move(make)), helper_(helper) {
+  if (!helper_) helper_ = &own_.emplace();
+  helper_->Start([this] { Work(); });
+}
 
 PiecesAhead::~PiecesAhead() {
   stop_ = true;
-  worker_.join();
+  helper_->Wait();
 }
 
 void PiecesAhead::Work() {

@@ -1,12 +1,14 @@
 #pragma once
-// Bytes made a piece ahead of their use, on a thread of their own: a picture
+// Bytes made a piece ahead of their use, on a thread beside the caller's: a picture
 // file's next rows are packed while the file takes the rows before them.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <thread>
+#include <optional>
+
+#include "core/helper_thread.h"
 
 namespace core {
 
@@ -15,7 +17,9 @@ class PiecesAhead {
   // `make` runs on the worker only. Each piece it gives must stay valid
   // while it makes the next one, as a PictureByteStream's do; an empty piece
   // ends the bytes.
-  explicit PiecesAhead(std::function<std::span<const std::uint8_t>()> make);
+  // On `helper`, whose thread is made ahead; without it, on a thread made for these bytes.
+  explicit PiecesAhead(std::function<std::span<const std::uint8_t>()> make,
+                       HelperThread* helper = nullptr);
   ~PiecesAhead();
   PiecesAhead(const PiecesAhead&) = delete;
   PiecesAhead& operator=(const PiecesAhead&) = delete;
@@ -34,7 +38,8 @@ class PiecesAhead {
   std::atomic<std::size_t> takenCount_{0};
   std::atomic<bool> stop_{false};
   bool ended_ = false;
-  std::thread worker_;
+  std::optional<HelperThread> own_;
+  HelperThread* helper_;
 };
 
 }  // namespace core

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "core/image.h"
@@ -57,6 +58,27 @@ TEST(PiecesAhead, MakesAtMostOnePieceAheadAndStopsWhenLeftEarly) {
   }  // an endless source, left after two pieces: the worker ends with it
   EXPECT_GE(made, 2);
   EXPECT_LE(made, 3);
+}
+
+// The thread made ahead serves one picture after another, a stream left
+// early among them, and is waited for only while it works.
+TEST(PiecesAhead, OneHelperServesOnePictureAfterAnother) {
+  HelperThread helper;
+  for (const auto& [w, h, takeAll] : {std::tuple{7, 30, true}, std::tuple{9, 20, false}, std::tuple{3, 50, true}}) {
+    const Image image = Numbered(w, h);
+    PictureByteStream stream(image, image.bounds(), 16);
+    PiecesAhead ahead([&] { return stream.Next(); }, &helper);
+    std::vector<std::uint8_t> got;
+    for (std::span<const std::uint8_t> piece = ahead.Next(); !piece.empty(); piece = ahead.Next()) {
+      got.insert(got.end(), piece.begin(), piece.end());
+      if (!takeAll && got.size() > 100) break;
+    }
+    if (takeAll) EXPECT_EQ(got, MakePictureBytes(image)) << w << "x" << h;
+  }
+  bool ran = false;
+  helper.Start([&] { ran = true; });
+  helper.Wait();
+  EXPECT_TRUE(ran);
 }
 
 TEST(PiecesAhead, AnEmptySourceGivesNothing) {
