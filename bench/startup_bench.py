@@ -117,6 +117,7 @@ def drag(size, runs, steps, capture, bare):
     w, h = size
     times = {"capture": [], "bare": []}
     firsts = {"capture": [], "bare": []}
+    by_step = {"capture": {}, "bare": {}}  # step number: its times over the runs
     with bed.Bed(w, h) as b:
         probe(b, bare)
         probe(b, capture)
@@ -130,6 +131,9 @@ def drag(size, runs, steps, capture, bare):
                 if seen:
                     times[name] += seen
                     firsts[name].append(got[0])
+                for i, t in enumerate(got):
+                    if t >= 0:
+                        by_step[name].setdefault(i, []).append(t)
     floor = median(times["bare"])
     prog = times["capture"]
     print(f"{w:>5}x{h:<4} drag steps: program median {median(prog):.2f} ms, first "
@@ -137,6 +141,13 @@ def drag(size, runs, steps, capture, bare):
           f"median {floor:.2f} ms (first {' '.join(f'{t:.1f}' for t in firsts['bare'])}, worst "
           f"{max(times['bare']):.1f}); median {median(prog) / floor:.2f}x, worst "
           f"{max(prog) / floor:.2f}x the floor's median; {load()}", flush=True)
+    # Each step grows the outline, and the screen takes the rectangle that
+    # holds it: the same step of the floor, of the same size, beside it too.
+    same = [max(by_step["capture"][i]) / median(by_step["bare"][i])
+            for i in by_step["capture"] if i in by_step["bare"]]
+    if same:
+        print(f"{'':>11}against the floor's step of the same size: worst {max(same):.2f}x, "
+              f"median {median(same):.2f}x", flush=True)
 
 
 def write_floor(b, w, h, write_bench):
