@@ -51,11 +51,13 @@ void Show(Window& w) {
   w.StartTimers();
 }
 
-// What the boards of every loaded window left for an idle moment.
+// One area that a board left for an idle moment: each goes to the screen
+// alone, at the idle moment after it is drawn.
 bool PaintDeferred() {
-  bool painted = false;
-  for (const Window* w : LoadedWindows()) painted = w->PaintDeferred() || painted;
-  return painted;
+  for (const Window* w : LoadedWindows()) {
+    if (w->PaintDeferred()) return true;
+  }
+  return false;
 }
 
 bool IsInput(UINT message) {

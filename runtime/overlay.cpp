@@ -41,11 +41,18 @@ void DrawPanel::SetOverlay(std::vector<core::OverlayItem> items) {
 }
 
 bool DrawPanel::PaintDeferred() {
-  std::vector<core::Rect> waiting = std::exchange(deferred_, {});
-  if (waiting.empty() || !hwnd_ || !IsWindowVisible(hwnd_)) return false;
+  if (deferred_.empty()) return false;
+  // One area at a time, each put on the screen by itself before the next:
+  // the outline along the screen's edges goes as four thin bands, never as
+  // the rectangle that holds them all.
+  const core::Rect area = deferred_.back();
+  deferred_.pop_back();
+  if (!hwnd_ || !IsWindowVisible(hwnd_)) {
+    deferred_.clear();
+    return false;
+  }
   WindowDC dc(hwnd_);
-  if (!dc) return false;
-  for (const core::Rect& area : waiting) PaintShown(dc.get(), area);
+  if (dc) PaintShown(dc.get(), area);
   return true;
 }
 

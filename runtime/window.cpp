@@ -233,11 +233,10 @@ void Window::PaintWindowlessChildren(const Unit& parent, void* hdc) const {
 }
 
 bool Window::PaintDeferred() const {
-  bool painted = false;
   for (const auto& u : units_) {
-    if (u->kind() == Kind::DrawPanel) painted = static_cast<DrawPanel&>(*u).PaintDeferred() || painted;
+    if (u->kind() == Kind::DrawPanel && static_cast<DrawPanel&>(*u).PaintDeferred()) return true;
   }
-  return painted;
+  return false;
 }
 
 void Window::StartTimers() const {

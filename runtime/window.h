@@ -56,7 +56,7 @@ class Window {
 
   // Draws the units without a system window of their own that lie on `parent`.
   void PaintWindowlessChildren(const Unit& parent, void* hdc) const;
-  // Shows what its boards left for an idle moment; false when nothing was left.
+  // Shows one area its boards left for an idle moment; false when none was left.
   bool PaintDeferred() const;
   void StartTimers() const;
   void StopTimers() const;
