@@ -65,6 +65,15 @@ def wait_for_highlight(bed, frozen, offered, pointer, timeout=30):
         time.sleep(0.2)
 
 
+def end_with_escape(bed, proc, window):
+    """Esc ends the capture, which must end with 0."""
+    bed.focus(window)
+    bed.key("Escape")
+    code = bed.wait_exit(proc, 60)
+    if code != 0:
+        raise RuntimeError(f"capture.exe ended with {code} after Esc")
+
+
 def window_highlight(bed, exe):
     """Before any drag: the button inside the panel of a window, the control
     under the pointer, is offered with its outline and size."""
@@ -76,11 +85,7 @@ def window_highlight(bed, exe):
     pointer = (control[0] + 66, control[1] + 16)  # on its caption, which the loupe enlarges
     bed.move(*pointer)
     shot = wait_for_highlight(bed, frozen, control, pointer)
-    bed.focus(window)
-    bed.key("Escape")
-    code = bed.wait_exit(proc, 60)
-    if code != 0:
-        raise RuntimeError(f"capture.exe ended with {code} after Esc")
+    end_with_escape(bed, proc, window)
     return shot
 
 
@@ -119,11 +124,7 @@ def marked_selection(bed, exe):
     bed.move(690, 20)
     time.sleep(1.0)
     shot = bed.screenshot()
-    bed.focus(window)
-    bed.key("Escape")
-    code = bed.wait_exit(proc, 60)
-    if code != 0:
-        raise RuntimeError(f"capture.exe ended with {code} after Esc")
+    end_with_escape(bed, proc, window)
     return shot
 
 

@@ -121,7 +121,7 @@ Mark RandomMark(std::mt19937& random, int nextNumber) {
 
 class HistoryRun {
  public:
-  explicit HistoryRun(unsigned seed) : random_(seed), frozen_(160, 120, 0) {
+  explicit HistoryRun(unsigned sequence) : random_(sequence), frozen_(160, 120, 0) {
     for (int y = 0; y < frozen_.height; ++y) {
       for (int x = 0; x < frozen_.width; ++x) {
         frozen_.row(y)[x] = Rgb(static_cast<std::uint8_t>(x * 5 + y), static_cast<std::uint8_t>(y * 3),
@@ -217,10 +217,10 @@ class HistoryRun {
 };
 
 TEST(MarkHistory, FollowsTheModelAndRepaintsWhatChanged) {
-  for (const unsigned seed : {1u, 2u, 3u}) {
-    HistoryRun run(seed);
+  for (const unsigned sequence : {1u, 2u, 3u}) {
+    HistoryRun run(sequence);
     for (int step = 0; step < 250; ++step) {
-      ASSERT_NO_FATAL_FAILURE(run.Step(step)) << "seed " << seed;
+      ASSERT_NO_FATAL_FAILURE(run.Step(step)) << "sequence " << sequence;
     }
   }
 }
