@@ -18,8 +18,7 @@ turns.
 
 Memory and output: the peak memory (VmHWM) of each process, the highest of
 three runs: capture.exe after a drag over the whole screen and a save with
-Enter, the same with 200 pen strokes drawn on the selection before Enter,
-and after the same drag and a copy with Ctrl+C; the bare program once
+Enter, and after the same drag and a copy with Ctrl+C; the bare program once
 its picture is shown. The saves also give the median time from Enter to the
 complete file on disk, beside the fair floor's: write_bench writing a new file
 of as many bytes in the same folder, in the same pieces, renamed to a new name,
@@ -166,7 +165,7 @@ def memory(size, capture, bare, write_bench, runs=3):
     w, h = size
     # A drag from corner to corner leaves out the last column and row.
     bytes_ = picture_file_size(w - 1, h - 1)
-    peaks = {"save": [], "marked": [], "copy": [], "bare": []}
+    peaks = {"save": [], "copy": [], "bare": []}
     enters, floors = [], []
     with bed.Bed(w, h) as b:
         probe(b, bare)
@@ -179,15 +178,10 @@ def memory(size, capture, bare, write_bench, runs=3):
             enters.append(enter)
             clear_desktop(b)
             floors.append(write_floor(b, w - 1, h - 1, write_bench))
-            clear_desktop(b)
-            # The same save with 200 pen strokes drawn on the selection first.
-            peaks["marked"].append(probe(b, capture, "--marks", 200, "--drag-save", desktop(b),
-                                         bytes_)[3])
             peaks["copy"].append(probe(b, capture, "--drag-copy")[3])
             peaks["bare"].append(probe(b, bare)[3])
         clear_desktop(b)
-    return {"save": max(peaks["save"]), "marked": max(peaks["marked"]),
-            "copy": max(peaks["copy"]), "bare": max(peaks["bare"]),
+    return {"save": max(peaks["save"]), "copy": max(peaks["copy"]), "bare": max(peaks["bare"]),
             "enter_to_file": median(enters), "floor": median(floors),
             "enters": enters, "floors": floors}
 
@@ -220,8 +214,7 @@ def main():
             frame = size[0] * size[1] * 4 / 1024
             print(f"{size[0]:>5}x{size[1]:<4} VmHWM above the bare program ({m['bare'] / 1024:.0f}"
                   f" MB): save {(m['save'] - m['bare']) / frame:.2f} frames "
-                  f"({m['save'] / 1024:.0f} MB), save with 200 marks "
-                  f"{(m['marked'] - m['bare']) / frame:.2f} frames, copy {(m['copy'] - m['bare']) / frame:.2f} frames "
+                  f"({m['save'] / 1024:.0f} MB), copy {(m['copy'] - m['bare']) / frame:.2f} frames "
                   f"({m['copy'] / 1024:.0f} MB); Enter to file {m['enter_to_file']:.1f} ms, fair "
                   f"floor {m['floor']:.1f} ms, ratio {m['enter_to_file'] / m['floor']:.2f} "
                   f"(program {' '.join(f'{t:.0f}' for t in m['enters'])}; floor "

@@ -1,6 +1,6 @@
 // xprobe: times a program that freezes the screen, from outside, on $DISPLAY.
 //
-//   xprobe [--marks N] [--drag-save FOLDER BYTES | --drag-copy | --drag-steps N] -- PROGRAM ARGS...
+//   xprobe [--drag-save FOLDER BYTES | --drag-copy | --drag-steps N] -- PROGRAM ARGS...
 //
 // Starts the program and, from that moment on, paints a small patch of the
 // root window a new colour on every round and reads the patch back. While no
@@ -102,27 +102,6 @@ void DragOverScreen(Display* d, int screen, int width, int height) {
   Sleep(500);  // the action bar is shown and 画板1 holds the selection
 }
 
-// `count` short pen strokes spread over the selected screen, as marks drawn
-// before the save: the pen is chosen with its key, 4.
-void DrawPenStrokes(Display* d, int screen, int width, int height, int count) {
-  Key(d, XK_4);
-  Sleep(100);
-  const int columns = 20, rows = (count + columns - 1) / columns;
-  for (int i = 0; i < count; ++i) {
-    const int x = width * (2 * (i % columns) + 1) / (2 * columns);
-    const int y = height * (2 * (i / columns) + 1) / (2 * rows);
-    XTestFakeMotionEvent(d, screen, x, y, 0);
-    XTestFakeButtonEvent(d, 1, True, 0);
-    for (int step = 1; step <= 3; ++step) {
-      XTestFakeMotionEvent(d, screen, x + 6 * step, y + 4 * (step % 2), 0);
-    }
-    XTestFakeButtonEvent(d, 1, False, 0);
-    XSync(d, False);
-    Sleep(5);
-  }
-  Sleep(500);
-}
-
 // A drag from an eighth of the screen in by `steps` equal moves over three
 // quarters of it; the milliseconds from each move to the outline's corner
 // by the pointer on the screen.
@@ -172,12 +151,7 @@ int main(int argc, char** argv) {
   long saveBytes = 0;
   bool copy = false;
   int steps = 0;
-  int marks = 0;
   int at = 1;
-  if (at + 1 < argc && std::strcmp(argv[at], "--marks") == 0) {
-    marks = std::atoi(argv[at + 1]);
-    at += 2;
-  }
   if (at + 2 < argc && std::strcmp(argv[at], "--drag-save") == 0) {
     saveFile = argv[at + 1];
     saveBytes = std::atol(argv[at + 2]);
@@ -191,7 +165,7 @@ int main(int argc, char** argv) {
   }
   if (at >= argc || std::strcmp(argv[at], "--") != 0 || at + 1 >= argc) {
     std::fprintf(stderr,
-                 "usage: xprobe [--marks N] [--drag-save FOLDER BYTES | --drag-copy | --drag-steps N] -- "
+                 "usage: xprobe [--drag-save FOLDER BYTES | --drag-copy | --drag-steps N] -- "
                  "PROGRAM ARGS...\n");
     return 2;
   }
@@ -271,7 +245,6 @@ int main(int argc, char** argv) {
   std::vector<double> stepTimes;
   if (frozen && saveFile) {
     DragOverScreen(d, screen, width, height);
-    if (marks > 0) DrawPenStrokes(d, screen, width, height, marks);
     const Clock::time_point enter = Clock::now();
     Key(d, XK_Return);
     while (enterToFile < 0 && MsSince(enter) < 60000) {

@@ -30,9 +30,8 @@ void CaptureWindowCreated() {
   图片框().SetVisible(false);
 
   RegisterCopyHotkey();
-  // A save by Enter finds its packing thread waiting. The shell is not
-  // loaded ahead: under Wine its loading in idle time can take the mouse
-  // from a drag that has just begun, which then comes to nothing.
+  // A save by Enter finds the shell loaded and its packing thread waiting.
+  rt::RunWhenIdle(rt::LookUpDesktopFolder);
   rt::RunWhenIdle(PrepareSaves);
 }
 
