@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <span>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -37,7 +35,8 @@ TEST(PiecesAhead, GivesThePictureBytesInOrderAndEachPieceStaysUntilTheNextCall) 
     for (std::span<const std::uint8_t> piece = ahead.Next(); !piece.empty(); piece = ahead.Next()) {
       const std::vector<std::uint8_t> copy(piece.begin(), piece.end());
       // The worker packs the next piece meanwhile: this one must not change.
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      for (volatile int spin = 0; spin < 20000; ++spin) {
+      }
       ASSERT_EQ(std::vector<std::uint8_t>(piece.begin(), piece.end()), copy) << w << "x" << h;
       got.insert(got.end(), piece.begin(), piece.end());
     }
