@@ -13,9 +13,6 @@ if(HAVE_GTEST)
   add_executable(core_tests
     tests/native/picture_bytes_test.cpp
     tests/native/kept_image_test.cpp
-    tests/native/image_memory_test.cpp
-    tests/native/pieces_ahead_test.cpp
-    tests/native/repaint_order_test.cpp
     tests/native/selection_rectangle_test.cpp
     tests/native/default_file_path_test.cpp
     tests/native/selection_aids_test.cpp

@@ -7,14 +7,6 @@
 // to the next here, more than the program's own work takes: hence medians of
 // many turns, and the own work timed directly rather than as a difference.
 // Runs under Wine or on Windows.
-//
-//   clipboard_bench                    warm: 15 turns of each in one process
-//   clipboard_bench cold KIND W H      one copy in a fresh process, KIND being
-//                                      program, alone or own; prints its ms
-//
-// A real copy is the first and only one of its process (the picture loader
-// and the clipboard cold): the cold figures come from one copy per process,
-// in turns of the three kinds, run by scripts/bench.sh.
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
@@ -22,8 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
-#include <string>
 #include <vector>
 
 #include "core/kept_image.h"
@@ -81,66 +71,34 @@ bool SystemCallsAlone(const core::PictureBytes& bytes, HWND owner) {
   return ok;
 }
 
-core::KeptImage Board(int w, int h) {
-  core::Image screen(w, h, 0);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) screen.row(y)[x] = core::Rgb(x & 255, y & 255, (x ^ y) & 255);
-  }
-  core::KeptImage board(w, h, core::Rgb(0xF0, 0xF0, 0xF0));
-  board.SetBackgroundPicture(std::move(screen));
-  return board;
-}
-
-core::KeptImage CutOut(const core::KeptImage& board) {
-  core::KeptImage cut(32, 20, core::Rgb(0xFF, 0xFF, 0xFF));
-  cut.Resize(board.width(), board.height());
-  cut.CopyFrom(board, board.bounds(), 0, 0);
-  return cut;
-}
-
-int Cold(const wchar_t* kind, int w, int h, HWND owner) {
-  const core::KeptImage board = Board(w, h);
-  const std::wstring k = kind;
-  bool ok = false;
-  double seconds = 0;
-  if (k == L"program") {
-    seconds = Time([&] { ok = SetClipboardPicture(CutOut(board), {owner}); });
-  } else if (k == L"alone") {
-    const core::PictureBytes bytes = core::MakePictureBytes(board.image());
-    seconds = Time([&] { ok = SystemCallsAlone(bytes, owner); });
-  } else if (k == L"own") {
-    seconds = Time([&] { ok = !CutOut(board).Picture().empty(); });
-  } else {
-    return 2;
-  }
-  std::printf("%.2f\n", seconds * 1e3);
-  return ok ? 0 : 1;
-}
-
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int wmain() {
   OleInitialize(nullptr);
   const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
-  if (argc == 5 && std::wstring(argv[1]) == L"cold") {
-    const int code = Cold(argv[2], std::wcstol(argv[3], nullptr, 10),
-                          std::wcstol(argv[4], nullptr, 10), owner);
-    DestroyWindow(owner);
-    OleUninitialize();
-    return code;
-  }
   bool ok = true;
   for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
-    const core::KeptImage board = Board(w, h);
+    core::Image screen(w, h, 0);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) screen.row(y)[x] = core::Rgb(x & 255, y & 255, (x ^ y) & 255);
+    }
+    core::KeptImage board(w, h, core::Rgb(0xF0, 0xF0, 0xF0));
+    board.SetBackgroundPicture(std::move(screen));
+    const core::Rect selection{0, 0, w, h};
+
     const core::PictureBytes bytes = core::MakePictureBytes(board.image());
     // The program's own work: a cut-out of the whole screen and its bytes.
-    const auto cut = [&] { return CutOut(board); };
-    const auto cutOut = [&] { return cut().Picture(); };
+    const auto cutOut = [&] {
+      core::KeptImage cut(32, 20, core::Rgb(0xFF, 0xFF, 0xFF));
+      cut.Resize(selection.width, selection.height);
+      cut.CopyFrom(board, selection, 0, 0);
+      return cut.Picture();
+    };
     // Taken in turns, so that a busy moment of the machine hits all alike.
     std::vector<double> program, alone, own;
     for (int turn = 0; turn < 15; ++turn) {
-      program.push_back(Time([&] { ok = SetClipboardPicture(cut(), {owner}) && ok; }));
+      program.push_back(Time([&] { ok = SetClipboardPicture(cutOut(), {owner}) && ok; }));
       alone.push_back(Time([&] { ok = SystemCallsAlone(bytes, owner) && ok; }));
       own.push_back(Time([&] { ok = cutOut().size() == bytes.size() && ok; }));
     }

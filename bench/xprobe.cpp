@@ -1,6 +1,6 @@
 // xprobe: times a program that freezes the screen, from outside, on $DISPLAY.
 //
-//   xprobe [--drag-save FOLDER BYTES | --drag-copy | --drag-steps N] -- PROGRAM ARGS...
+//   xprobe [--drag-save FOLDER BYTES] -- PROGRAM ARGS...
 //
 // Starts the program and, from that moment on, paints a small patch of the
 // root window a new colour on every round and reads the patch back. While no
@@ -11,16 +11,10 @@
 // tells when the frozen picture reached the screen.
 //
 // Then, with --drag-save, it drags over the whole screen, presses Enter and
-// waits for a .jpg file of BYTES bytes in FOLDER; with --drag-copy it drags
-// over the whole screen and presses Ctrl+C; with --drag-steps it presses the
-// left button and moves the pointer N times, each time waiting for the
-// outline's corner by the pointer (a pixel of the 2-pixel green pen) to reach
-// the X screen, then lets go and presses Escape; otherwise it presses Escape.
-// It follows the program's peak memory (VmHWM of its process) until it ends.
+// waits for a .jpg file of BYTES bytes in FOLDER; otherwise it presses Escape. It
+// follows the program's peak memory (VmHWM of its process) until it ends.
 // Prints one line: snapshot_ms painted_ms enter_to_file_ms hwm_kb (-1: not
-// measured); with --drag-steps a second line, "steps:" and the milliseconds
-// from each motion event to its corner on the screen (-1: never seen).
-// Exit 1 when the picture never froze or the program did not end.
+// measured). Exit 1 when the picture never froze or the program did not end.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -62,8 +56,6 @@ long PeakKb(pid_t pid) {
   return -1;
 }
 
-void Sleep(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
-
 void Key(Display* d, KeySym sym) {
   const KeyCode code = XKeysymToKeycode(d, sym);
   XTestFakeKeyEvent(d, code, True, 0);
@@ -71,102 +63,21 @@ void Key(Display* d, KeySym sym) {
   XFlush(d);
 }
 
-void KeyWith(Display* d, KeySym modifier, KeySym sym) {
-  const KeyCode held = XKeysymToKeycode(d, modifier);
-  XTestFakeKeyEvent(d, held, True, 0);
-  Key(d, sym);
-  XTestFakeKeyEvent(d, held, False, 0);
-  XFlush(d);
-}
-
-unsigned long PixelAt(Display* d, Window root, int x, int y) {
-  XImage* image = XGetImage(d, root, x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!image) return ~0ul;
-  const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFFul;
-  XDestroyImage(image);
-  return p;
-}
-
-void DragOverScreen(Display* d, int screen, int width, int height) {
-  XTestFakeMotionEvent(d, screen, 0, 0, 0);
-  XTestFakeButtonEvent(d, 1, True, 0);
-  XFlush(d);
-  Sleep(50);
-  for (int step = 1; step <= 10; ++step) {
-    XTestFakeMotionEvent(d, screen, (width - 1) * step / 10, (height - 1) * step / 10, 0);
-    XFlush(d);
-    Sleep(30);
-  }
-  XTestFakeButtonEvent(d, 1, False, 0);
-  XSync(d, False);
-  Sleep(500);  // the action bar is shown and 画板1 holds the selection
-}
-
-// A drag from an eighth of the screen in by `steps` equal moves over three
-// quarters of it; the milliseconds from each move to the outline's corner
-// by the pointer on the screen.
-std::vector<double> TimeDragSteps(Display* d, Window root, int screen, int width, int height,
-                                  int steps) {
-  constexpr unsigned long kGreen = 0x00FF00ul;
-  const int x0 = width / 8, y0 = height / 8;
-  XTestFakeMotionEvent(d, screen, x0, y0, 0);
-  XSync(d, False);
-  Sleep(300);  // the aids by the pointer are up: the press starts from a settled screen
-  XTestFakeButtonEvent(d, 1, True, 0);
-  XSync(d, False);
-  Sleep(100);
-  std::vector<double> times;
-  for (int i = 1; i <= steps; ++i) {
-    const int x = x0 + (width * 3 / 4) * i / steps, y = y0 + (height * 3 / 4) * i / steps;
-    // The pen's bands end on the selection's last column and row, the ones
-    // before the pointer.
-    const int cx = x - 1, cy = y - 1;
-    if (PixelAt(d, root, cx, cy) == kGreen) {
-      times.push_back(-1);
-      continue;
-    }
-    const Clock::time_point sent = Clock::now();
-    XTestFakeMotionEvent(d, screen, x, y, 0);
-    XFlush(d);
-    double seen = -1;
-    while (MsSince(sent) < 2000) {
-      if (PixelAt(d, root, cx, cy) == kGreen) {
-        seen = MsSince(sent);
-        break;
-      }
-    }
-    times.push_back(seen);
-    Sleep(20);  // the rest of the step reaches the screen before the next move
-  }
-  XTestFakeButtonEvent(d, 1, False, 0);
-  XSync(d, False);
-  Sleep(300);
-  return times;
-}
+void Sleep(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* saveFile = nullptr;
   long saveBytes = 0;
-  bool copy = false;
-  int steps = 0;
   int at = 1;
   if (at + 2 < argc && std::strcmp(argv[at], "--drag-save") == 0) {
     saveFile = argv[at + 1];
     saveBytes = std::atol(argv[at + 2]);
     at += 3;
-  } else if (at < argc && std::strcmp(argv[at], "--drag-copy") == 0) {
-    copy = true;
-    at += 1;
-  } else if (at + 1 < argc && std::strcmp(argv[at], "--drag-steps") == 0) {
-    steps = std::atoi(argv[at + 1]);
-    at += 2;
   }
   if (at >= argc || std::strcmp(argv[at], "--") != 0 || at + 1 >= argc) {
-    std::fprintf(stderr,
-                 "usage: xprobe [--drag-save FOLDER BYTES | --drag-copy | --drag-steps N] -- "
-                 "PROGRAM ARGS...\n");
+    std::fprintf(stderr, "usage: xprobe [--drag-save FOLDER BYTES] -- PROGRAM ARGS...\n");
     return 2;
   }
   char** command = argv + at + 1;
@@ -242,9 +153,19 @@ int main(int argc, char** argv) {
   }
 
   double enterToFile = -1;
-  std::vector<double> stepTimes;
   if (frozen && saveFile) {
-    DragOverScreen(d, screen, width, height);
+    XTestFakeMotionEvent(d, screen, 0, 0, 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XFlush(d);
+    Sleep(50);
+    for (int step = 1; step <= 10; ++step) {
+      XTestFakeMotionEvent(d, screen, (width - 1) * step / 10, (height - 1) * step / 10, 0);
+      XFlush(d);
+      Sleep(30);
+    }
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XSync(d, False);
+    Sleep(500);  // the action bar is shown and 画板1 holds the selection
     const Clock::time_point enter = Clock::now();
     Key(d, XK_Return);
     while (enterToFile < 0 && MsSince(enter) < 60000) {
@@ -264,12 +185,6 @@ int main(int argc, char** argv) {
       }
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-  } else if (frozen && copy) {
-    DragOverScreen(d, screen, width, height);
-    KeyWith(d, XK_Control_L, XK_c);  // the program ends once its notice has faded
-  } else if (frozen && steps > 0) {
-    stepTimes = TimeDragSteps(d, root, screen, width, height, steps);
-    Key(d, XK_Escape);
   } else if (frozen) {
     Sleep(100);
     Key(d, XK_Escape);
@@ -289,11 +204,6 @@ int main(int argc, char** argv) {
     waitpid(child, nullptr, 0);
   }
   std::printf("%.1f %.1f %.1f %ld\n", snapshotMs, paintedMs, enterToFile, peak);
-  if (steps > 0) {
-    std::printf("steps:");
-    for (double t : stepTimes) std::printf(" %.2f", t);
-    std::printf("\n");
-  }
   XCloseDisplay(d);
   return frozen && ended ? 0 : 1;
 }

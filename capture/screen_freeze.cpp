@@ -2,7 +2,6 @@
 // screen with its frozen picture, and hold Ctrl+C while the capture lasts.
 #include "capture/capture_window.h"
 #include "capture/copy_hotkey.h"
-#include "output/save_selection.h"
 #include "shell/globals.h"
 
 void CaptureWindowCreated() {
@@ -30,9 +29,6 @@ void CaptureWindowCreated() {
   图片框().SetVisible(false);
 
   RegisterCopyHotkey();
-  // A save by Enter finds the shell loaded and its packing thread waiting.
-  rt::RunWhenIdle(rt::LookUpDesktopFolder);
-  rt::RunWhenIdle(PrepareSaves);
 }
 
 void CaptureWindowDestroying() {

@@ -101,26 +101,6 @@ Image::Image(int w, int h, Pixel fill)
     : width(std::max(w, 0)), height(std::max(h, 0)),
       pixels(static_cast<std::size_t>(width) * height, fill) {}
 
-Image::Image(const Image& other)
-    : width(other.width), height(other.height),
-      pixels(other.keeper_ ? std::vector<Pixel>(other.data(), other.data() + other.size())
-                           : other.pixels) {}
-
-Image& Image::operator=(const Image& other) {
-  if (this != &other) *this = Image(other);
-  return *this;
-}
-
-Image Image::InKeptMemory(std::shared_ptr<void> keeper, Pixel* first, int width, int height) {
-  Image image;
-  if (width <= 0 || height <= 0 || !first || !keeper) return image;
-  image.width = width;
-  image.height = height;
-  image.keeper_ = std::move(keeper);
-  image.kept_ = first;
-  return image;
-}
-
 Rect CopyPixels(const Image& source, Rect area, Image& target, int toX, int toY) {
   // Clip in source space, then shift into target space and clip again.
   Rect from = Intersect(area, source.bounds());
@@ -175,10 +155,6 @@ Image ImageFromWords(const std::uint32_t* words, int width, int height) {
     for (std::size_t i = start; i < start + w; ++i) out.pixels[i] &= 0x00FFFFFFu;
   }
   return out;
-}
-
-void ClearFourthBytes(Pixel* first, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) first[i] &= 0x00FFFFFFu;
 }
 
 }  // namespace core

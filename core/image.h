@@ -1,9 +1,7 @@
 #pragma once
 // Plain pixel buffers and rectangles: the portable ground of every picture the
 // program handles. No platform headers here.
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace core {
@@ -57,43 +55,20 @@ std::vector<Rect> Difference(const Rect& area, const std::vector<Rect>& holes);
 // corners are not covered twice. Bands that would repeat one are left out.
 std::vector<Rect> PenBands(Rect r, int penWidth);
 
-// Row-major pixels, top row first. An image either owns its pixels (in
-// `pixels`) or lies in memory that something else keeps, such as the section
-// the screen was copied into: that picture is never copied only to be held.
-// A copy of an image always owns its pixels.
+// Row-major pixels, top row first.
 struct Image {
   int width = 0;
   int height = 0;
-  // Empty for an image in kept memory.
   std::vector<Pixel> pixels;
 
   Image() = default;
   Image(int w, int h, Pixel fill);
-  Image(const Image& other);
-  Image& operator=(const Image& other);
-  Image(Image&&) noexcept = default;
-  Image& operator=(Image&&) noexcept = default;
-
-  // The `width` x `height` pixels at `first`, rows one after the other, in
-  // memory that `keeper` keeps for as long as the image or a move of it lasts.
-  static Image InKeptMemory(std::shared_ptr<void> keeper, Pixel* first, int width, int height);
-
-  // What keeps the memory of an image in kept memory; nothing for one that
-  // owns its pixels.
-  const std::shared_ptr<void>& keeper() const { return keeper_; }
 
   bool empty() const { return width <= 0 || height <= 0; }
   Rect bounds() const { return {0, 0, width, height}; }
-  Pixel* data() { return keeper_ ? kept_ : pixels.data(); }
-  const Pixel* data() const { return keeper_ ? kept_ : pixels.data(); }
-  std::size_t size() const { return empty() ? 0 : static_cast<std::size_t>(width) * height; }
-  Pixel* row(int y) { return data() + static_cast<std::size_t>(y) * width; }
-  const Pixel* row(int y) const { return data() + static_cast<std::size_t>(y) * width; }
+  Pixel* row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
+  const Pixel* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
   Pixel at(int x, int y) const { return row(y)[x]; }
-
- private:
-  std::shared_ptr<void> keeper_;
-  Pixel* kept_ = nullptr;
 };
 
 // Copies the part of `area` (in source coordinates) that lies inside both
@@ -109,8 +84,5 @@ Image CutOutPixels(const Image& source, Rect area);
 // An image of `width` x `height` pixels read from 32-bit words, top row first,
 // whose fourth byte (left undefined by some screen copies) is cleared.
 Image ImageFromWords(const std::uint32_t* words, int width, int height);
-// Clears the fourth byte of each of `count` pixels where they lie: the same
-// as ImageFromWords without the copy.
-void ClearFourthBytes(Pixel* first, std::size_t count);
 
 }  // namespace core

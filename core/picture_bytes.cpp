@@ -94,7 +94,7 @@ PictureByteStream::PictureByteStream(const Image& image, Rect area, std::size_t 
   nextRow_ = area_.bottom() - 1;
   rowsPerPiece_ = static_cast<int>(std::clamp<std::size_t>(pieceBytes / stride_, 1, area_.height));
   // The filling at the end of each row is never written: it stays zero.
-  for (auto& piece : pieces_) piece.assign(stride_ * rowsPerPiece_, 0);
+  piece_.assign(stride_ * rowsPerPiece_, 0);
 
   WriteHeader(header_.data(), area_.width, area_.height);
   headerPending_ = true;
@@ -108,12 +108,10 @@ std::span<const std::uint8_t> PictureByteStream::Next() {
   // Bottom row first.
   const int rows = area_.empty() ? 0 : std::min(rowsPerPiece_, nextRow_ - area_.top + 1);
   if (rows <= 0) return {};
-  std::vector<std::uint8_t>& piece = pieces_[filling_];
-  filling_ = 1 - filling_;
   for (int i = 0; i < rows; ++i, --nextRow_) {
-    PackRow(image_.row(nextRow_) + area_.left, area_.width, piece.data() + stride_ * i);
+    PackRow(image_.row(nextRow_) + area_.left, area_.width, piece_.data() + stride_ * i);
   }
-  return {piece.data(), stride_ * static_cast<std::size_t>(rows)};
+  return {piece_.data(), stride_ * static_cast<std::size_t>(rows)};
 }
 
 std::optional<Image> ReadPictureBytes(std::span<const std::uint8_t> bytes) {

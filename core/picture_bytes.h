@@ -38,8 +38,7 @@ class PictureByteStream {
 
   // Of the whole picture; 0 when the area holds no pixels.
   std::size_t size() const { return size_; }
-  // The next piece, valid until the call after the next one (so that one
-  // piece can be written while the next is made); empty once all are out.
+  // The next piece, valid until the next call; empty once all are out.
   std::span<const std::uint8_t> Next();
 
  private:
@@ -51,8 +50,7 @@ class PictureByteStream {
   int rowsPerPiece_ = 1;
   bool headerPending_ = false;
   std::array<std::uint8_t, kPictureHeaderSize> header_{};
-  std::array<std::vector<std::uint8_t>, 2> pieces_;  // filled in turns
-  std::size_t filling_ = 0;
+  std::vector<std::uint8_t> piece_;
 };
 
 // Decodes an uncompressed BMP file image of 24 or 32 bits per pixel, stored

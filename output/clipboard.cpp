@@ -4,9 +4,6 @@
 #include <ole2.h>
 #include <olectl.h>
 
-#include <algorithm>
-#include <utility>
-
 #include "runtime/handles.h"
 #include "runtime/program.h"
 
@@ -30,43 +27,27 @@ bool OpenClipboardFor(HWND owner) {
 
 void SetClipboardOpenBudget(ClipboardOpenBudget budget) { openBudget = budget; }
 
-namespace {
-
-// The picture handed out `size` bytes in pieces, loaded by the system's
-// picture loader into a new bitmap of width x height (0, 0: its own size).
-// Each of the program's buffers goes as soon as the system holds what it
-// needs of it: the block of picture bytes once the loader has read it, the
-// loaded picture once its bitmap is copied.
-template <class Pieces>
-HBITMAP LoadBitmap(std::size_t size, Pieces&& pieces, int width, int height) {
-  if (size == 0) return nullptr;
+HBITMAP PictureBytesToBitmap(std::span<const std::uint8_t> bytes, int width, int height) {
+  if (bytes.empty()) return nullptr;
   rt::EnsureOle();
-  rt::ComRef<IPicture> picture;
+  const SIZE_T n = bytes.size();
+  rt::GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n));
+  if (!block) return nullptr;
   {
-    rt::GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE, size));
-    if (!block) return nullptr;
-    {
-      const rt::GlobalLockGuard memory(block.get());
-      if (!memory.get()) return nullptr;
-      auto* at = static_cast<std::uint8_t*>(memory.get());
-      std::size_t filled = 0;
-      for (std::span<const std::uint8_t> piece = pieces(); !piece.empty() && filled < size;
-           piece = pieces()) {
-        const std::size_t n = std::min(piece.size(), size - filled);
-        RtlMoveMemory(at + filled, piece.data(), n);
-        filled += n;
-      }
-      if (filled < size) RtlZeroMemory(at + filled, size - filled);
-    }
-    // The stream does not free the block: it is freed here, after the stream.
-    rt::ComRef<IStream> stream;
-    if (CreateStreamOnHGlobal(block.get(), FALSE, stream.put()) != S_OK) return nullptr;
-    IID pictureInterface{};
-    if (CLSIDFromString(kPictureInterface, &pictureInterface) != S_OK) return nullptr;
-    if (OleLoadPicture(stream.get(), static_cast<LONG>(size), TRUE, pictureInterface,
-                       reinterpret_cast<void**>(picture.put())) != S_OK) {
-      return nullptr;
-    }
+    const rt::GlobalLockGuard memory(block.get());
+    if (!memory.get()) return nullptr;
+    RtlMoveMemory(memory.get(), bytes.data(), n);
+  }
+
+  // The stream does not free the block: it is freed here, after the stream.
+  rt::ComRef<IStream> stream;
+  if (CreateStreamOnHGlobal(block.get(), FALSE, stream.put()) != S_OK) return nullptr;
+  IID pictureInterface{};
+  if (CLSIDFromString(kPictureInterface, &pictureInterface) != S_OK) return nullptr;
+  rt::ComRef<IPicture> picture;
+  if (OleLoadPicture(stream.get(), static_cast<LONG>(n), TRUE, pictureInterface,
+                     reinterpret_cast<void**>(picture.put())) != S_OK) {
+    return nullptr;
   }
   OLE_HANDLE handle = 0;
   if (picture->get_Handle(&handle) != S_OK) return nullptr;
@@ -76,7 +57,9 @@ HBITMAP LoadBitmap(std::size_t size, Pieces&& pieces, int width, int height) {
                                         IMAGE_BITMAP, width, height, 0));
 }
 
-bool PutOnClipboard(rt::GdiBitmap bitmap, rt::NativeHandle owner) {
+bool SetClipboardPicture(std::span<const std::uint8_t> bytes, rt::NativeHandle owner) {
+  if (bytes.empty()) return false;
+  rt::GdiBitmap bitmap(PictureBytesToBitmap(bytes, 0, 0));
   if (!bitmap) return false;
   // Opened with a window of the program's own: EmptyClipboard then makes it
   // the owner, without which SetClipboardData may fail.
@@ -93,31 +76,8 @@ bool PutOnClipboard(rt::GdiBitmap bitmap, rt::NativeHandle owner) {
   return handedOver && GetClipboardOwner() == owner.value && IsClipboardFormatAvailable(CF_BITMAP);
 }
 
-}  // namespace
-
-HBITMAP PictureBytesToBitmap(std::span<const std::uint8_t> bytes, int width, int height) {
-  bool given = false;
-  return LoadBitmap(
-      bytes.size(),
-      [&] { return std::exchange(given, true) ? std::span<const std::uint8_t>{} : bytes; }, width,
-      height);
-}
-
-bool SetClipboardPicture(std::span<const std::uint8_t> bytes, rt::NativeHandle owner) {
-  if (bytes.empty()) return false;
-  return PutOnClipboard(rt::GdiBitmap(PictureBytesToBitmap(bytes, 0, 0)), owner);
-}
-
-bool SetClipboardPicture(const core::KeptImage& picture, rt::NativeHandle owner) {
-  // Its bytes go straight into the block the loader reads, a piece at a time:
-  // no whole copy of them besides.
-  core::PictureByteStream stream = picture.PictureStream();
-  return PutOnClipboard(rt::GdiBitmap(LoadBitmap(stream.size(), [&] { return stream.Next(); }, 0, 0)),
-                        owner);
-}
-
 Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle owner) {
-  const bool copied = SetClipboardPicture(cutOut.kept(), owner);
+  const bool copied = SetClipboardPicture(cutOut.GetPicture(), owner);
   if (!copied) return {OutcomeKind::CopyFailed, L""};
   return {OutcomeKind::Copied, kClipboardMessage};
 }

@@ -15,9 +15,6 @@ Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle own
 // earlier content; `owner` is the window the clipboard is opened with. True
 // when the clipboard accepted the bitmap.
 bool SetClipboardPicture(std::span<const std::uint8_t> pictureBytes, rt::NativeHandle owner);
-// The same for the picture bytes of the whole kept image, made as they are
-// handed to the system.
-bool SetClipboardPicture(const core::KeptImage& picture, rt::NativeHandle owner);
 
 // How long a copy waits for a clipboard that another program holds open:
 // `attempts` tries to open it, `retryMs` apart. The program keeps the default;

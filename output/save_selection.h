@@ -9,10 +9,6 @@
 // chose, which replaces (the save dialog asked first).
 enum class SaveTarget { DefaultName, ChosenName };
 
-// Makes ready what every save uses (the thread that packs the picture beside
-// the write), so that the first save does not wait for it.
-void PrepareSaves();
-
 // Writes the whole of `cutOut`'s kept image to `path` as picture bytes: Stored
 // with the path actually written, or SaveFailed with `path`.
 Outcome SavePictureToFile(const rt::DrawPanel& cutOut, std::wstring_view path, SaveTarget target);

@@ -46,16 +46,9 @@ BITMAPINFO TopDownBitmapInfo(int width, int rows);
 // Draws `area` of the image to the DC at the same place.
 void PaintImage(HDC dc, const core::Image& image, core::Rect area);
 
-// The whole primary screen as it is now, pointer not drawn, with the fourth
-// byte of its pixels as the copy left it; an empty image when the picture
-// cannot be made.
+// The whole primary screen as it is now, pointer not drawn; an empty image
+// when the picture cannot be made.
 core::Image TakeScreenPicture();
-// Whether the start window is being built for its first frame.
-bool BuildingFirstFrame();
-void SetBuildingFirstFrame(bool building);
-// Clears the fourth bytes of the picture handed over while the first frame
-// was being built, if it is still in use.
-void FinishStartPicture();
 
 // Lets the hotkey watch see a message of a watched window first.
 void WatchHotkeyMessage(HWND hwnd, UINT message, WPARAM wParam);
@@ -67,16 +60,6 @@ void DetachUnit(Unit& unit);
 void RetireWindow(Window* window);
 // Deletes the retired windows: called between two messages.
 void DeleteRetiredWindows();
-
-// The start window, built for its first frame and shown: the message loop
-// completes it with CompleteStart.
-void AwaitStartCompletion(Window& window);
-// Makes what the start window's first frame did not need; nothing when that
-// is done already. A unit that cannot be made is a runtime failure.
-void CompleteStart();
-bool StartCompleted();
-// Runs the oldest task given to RunWhenIdle; false when there was none.
-bool RunIdleTask();
 
 // Names are unique, parents and bound units exist, every handler fits its
 // event and the unit that raises it, and the window has a size.

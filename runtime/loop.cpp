@@ -53,21 +53,6 @@ void Show(Window& w) {
   w.StartTimers();
 }
 
-// One area that a board left for an idle moment: each goes to the screen
-// alone, at the idle moment after it is drawn.
-bool PaintDeferred() {
-  for (const Window* w : LoadedWindows()) {
-    if (w->PaintDeferred()) return true;
-  }
-  return false;
-}
-
-bool IsInput(UINT message) {
-  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_HOTKEY ||
-         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
-}
-
 }  // namespace
 
 bool IsLoaded(const Window* w) {
@@ -81,12 +66,9 @@ int ModifierState() {
 }
 
 Window& LoadStartWindow(const WindowTemplate& t) {
-  SetBuildingFirstFrame(true);
-  Window* w = BuildWindow(t, true);
-  SetBuildingFirstFrame(false);
+  Window* w = BuildWindow(t);
   if (!w) FailRuntime(Failure::StartWindow);
   Show(*w);
-  AwaitStartCompletion(*w);
   return *w;
 }
 
@@ -141,24 +123,7 @@ void LoadModal(const WindowTemplate& t) {
 
 void RunMessageLoop() {
   MSG msg;
-  // The system puts a window's drawing on the screen once its thread finds
-  // no message waiting: the start window is completed then, or before the
-  // first input if that comes sooner.
-  for (int handled = 0; !StartCompleted() && handled < 1000; ++handled) {
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) || IsInput(msg.message)) break;
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-    if (msg.message == WM_QUIT) return;
-    Dispatch(msg);
-    if (LoadedWindows().empty()) return;
-  }
-  CompleteStart();
-  while (!LoadedWindows().empty()) {
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && (PaintDeferred() || RunIdleTask())) {
-      continue;
-    }
-    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
-    Dispatch(msg);
-  }
+  while (!LoadedWindows().empty() && GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
 }
 
 }  // namespace rt

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -26,9 +25,6 @@ struct State {
   void (*endRoutine)() = nullptr;
   std::vector<Window*> loaded;
   std::vector<std::unique_ptr<Window>> retired;
-  bool buildingFirstFrame = false;
-  Window* startToComplete = nullptr;
-  std::deque<void (*)()> idleTasks;
 };
 
 State& state() {
@@ -44,8 +40,9 @@ void RegisterClasses() {
   window.lpfnWndProc = WindowProc;
   window.hInstance = instance;
   window.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  // The icon comes with the rest of the start (see GiveIcon): nothing of it
-  // is on the first frame.
+  // The program file's own icon (its first icon group), for the taskbar and
+  // the window switcher; none in builds without it.
+  window.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
   window.lpszClassName = kWindowClass;
   RegisterClassExW(&window);
 
@@ -58,44 +55,7 @@ void RegisterClasses() {
   RegisterClassExW(&unit);
 }
 
-// The program file's own icon (its first icon group), for the taskbar and
-// the window switcher, on the window class and the windows shown already;
-// none in builds without it.
-void GiveIcon(HWND shown) {
-  const HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-  if (!icon || !shown) return;
-  SetClassLongPtrW(shown, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
-  SendMessageW(shown, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-}
-
 }  // namespace
-
-void AwaitStartCompletion(Window& window) { state().startToComplete = &window; }
-
-bool BuildingFirstFrame() { return state().buildingFirstFrame; }
-void SetBuildingFirstFrame(bool building) { state().buildingFirstFrame = building; }
-
-bool StartCompleted() { return state().startToComplete == nullptr; }
-
-void CompleteStart() {
-  Window* window = std::exchange(state().startToComplete, nullptr);
-  if (!window) return;
-  FinishStartPicture();
-  if (!IsLoaded(window)) return;
-  if (!window->BuildRest()) FailRuntime(Failure::StartWindow);
-  GiveIcon(window->native().value);
-}
-
-void RunWhenIdle(void (*task)()) { state().idleTasks.push_back(task); }
-
-bool RunIdleTask() {
-  std::deque<void (*)()>& tasks = state().idleTasks;
-  if (tasks.empty()) return false;
-  void (*task)() = tasks.front();
-  tasks.pop_front();
-  task();
-  return true;
-}
 
 bool Ending() { return state().ending; }
 std::vector<Window*>& LoadedWindows() { return state().loaded; }

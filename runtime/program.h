@@ -24,16 +24,8 @@ bool OnUserInterfaceThread();
 void RegisterEndRoutine(void (*routine)());
 
 // Builds the start window, runs its created handler, shows it and returns.
-// A window that cannot be built is a runtime failure. Only what its first
-// frame shows is made before that frame: the message loop makes the rest of
-// it (and gives the program's windows their icon) once the frame is on the
-// screen, before it handles any input.
+// A window that cannot be built is a runtime failure.
 Window& LoadStartWindow(const WindowTemplate& t);
-
-// Runs `task` when the message loop finds nothing to do, after the start
-// window's first frame: work that can be done ahead of its first use, off
-// the path of the input that needs it. Tasks run once each, in the order given.
-void RunWhenIdle(void (*task)());
 
 // Loads a window modally: builds and shows it, disables the other windows and
 // runs its own message loop until it is destroyed. When the window is already

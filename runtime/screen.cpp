@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -18,16 +17,6 @@ std::optional<core::Image>& StartPicture() {
   static std::optional<core::Image> picture;
   return picture;
 }
-
-// The picture handed over for the first frame, whose fourth bytes are still
-// to be cleared: the screen ignores them, and clearing them is a pass over
-// the whole picture that the first frame need not wait for.
-struct Unfinished {
-  std::weak_ptr<void> keeper;
-  core::Pixel* first = nullptr;
-  std::size_t count = 0;
-};
-Unfinished unfinished;
 
 }  // namespace
 
@@ -45,19 +34,7 @@ core::Image ScreenSnapshot() {
   // Never a plain board in its place: the user would select and save
   // button-face grey as if it were the screen.
   if (picture.empty()) FailRuntime(Failure::Snapshot);
-  if (BuildingFirstFrame() && picture.keeper()) {
-    unfinished = {picture.keeper(), picture.data(), picture.size()};
-  } else {
-    core::ClearFourthBytes(picture.data(), picture.size());
-  }
   return picture;
-}
-
-void FinishStartPicture() {
-  if (const std::shared_ptr<void> alive = unfinished.keeper.lock()) {
-    core::ClearFourthBytes(unfinished.first, unfinished.count);
-  }
-  unfinished = {};
 }
 
 void SetWindowTransparency(NativeHandle window, int opacity) {

@@ -2,8 +2,6 @@
 // build of the program can link a picture source that fails instead.
 #include <windows.h>
 
-#include <memory>
-
 #include "runtime/handles.h"
 #include "runtime/internal.h"
 
@@ -25,14 +23,7 @@ core::Image TakeScreenPicture() {
     if (!BitBlt(dc.get(), 0, 0, w, h, screen.get(), 0, 0, SRCCOPY)) return {};
   }
   GdiFlush();
-  // The picture stays in the section it was copied into, which lives as long
-  // as the image does: a copy of it would cost as much as the blit.
-  const HBITMAP owned = section.release();
-  const std::shared_ptr<void> keeper(owned, [](void* bitmap) {
-    DeleteObject(static_cast<HBITMAP>(bitmap));
-  });
-  // Its fourth bytes are left as the copy left them: see ScreenSnapshot.
-  return core::Image::InKeptMemory(keeper, static_cast<core::Pixel*>(bits), w, h);
+  return core::ImageFromWords(static_cast<const std::uint32_t*>(bits), w, h);
 }
 
 }  // namespace rt

@@ -24,9 +24,4 @@ std::wstring SpecialFolder(int kind) {
   return {};
 }
 
-// The first lookup loads the shell, which costs more than a save's own work;
-// later ones find it loaded. Each still asks anew: a folder removed meanwhile
-// is missing at the save.
-void LookUpDesktopFolder() { SpecialFolder(kDesktopFolder); }
-
 }  // namespace rt

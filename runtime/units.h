@@ -119,9 +119,6 @@ class DrawPanel : public Unit {
   // earlier ones; what they covered is shown from the kept image again.
   void SetOverlay(std::vector<core::OverlayItem> items);
   std::span<const core::OverlayItem> overlay() const { return overlay_; }
-  // Shows one of the areas SetOverlay left for an idle moment; false when
-  // none was left.
-  bool PaintDeferred();
 
   bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                  std::intptr_t& result) override;
@@ -136,7 +133,6 @@ class DrawPanel : public Unit {
   core::Brush brush_;
   core::KeptImage kept_;
   std::vector<core::OverlayItem> overlay_;
-  std::vector<core::Rect> deferred_;  // shown at the next idle moments or change, whichever is first
   bool keepsMouse_ = false;  // captured from a left press until its release
 };
 

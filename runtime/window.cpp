@@ -52,7 +52,7 @@ Unit* Window::Find(std::wstring_view name) const {
   return nullptr;
 }
 
-bool Window::Build(bool firstFrameOnly) {
+bool Window::Build() {
   const core::Rect& r = template_.rect;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - r.width) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - r.height) / 2;
@@ -72,40 +72,21 @@ bool Window::Build(bool firstFrameOnly) {
   }
 
   for (auto& u : units_) {
-    if ((!firstFrameOnly || u->kind() == Kind::Label) && !CreateSystemWindow(*u)) return false;
+    if (!CreateSystemWindow(*u)) return false;
   }
-  Stack();
+  // Earlier rows lie above later ones: pushing each to the bottom in table
+  // order leaves the last row lowest.
+  for (auto& u : units_) {
+    if (u->hwnd_) {
+      SetWindowPos(u->hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
 
   for (const Binding& b : template_.bindings) {
     auto& slots = b.unit.empty() ? handlers_ : Find(b.unit)->handlers_;
     slots[static_cast<int>(b.event)] = b.handler;
   }
   return true;
-}
-
-bool Window::NeededForFirstFrame(const Unit& unit) const {
-  if (unit.kind() == Kind::Label) return true;
-  for (const Unit* u = &unit; u; u = u->parent_) {
-    if (!u->visible_) return false;
-  }
-  return true;
-}
-
-bool Window::BuildRest() {
-  bool made = true;
-  for (auto& u : units_) made = CreateSystemWindow(*u) && made;
-  Stack();
-  return made;
-}
-
-// Earlier rows lie above later ones: pushing each to the bottom in table
-// order leaves the last row lowest.
-void Window::Stack() {
-  for (auto& u : units_) {
-    if (u->hwnd_) {
-      SetWindowPos(u->hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-  }
 }
 
 // Parents first: a unit's system window lives inside its parent's.
@@ -121,13 +102,13 @@ bool Window::CreateSystemWindow(Unit& u) {
   return u.hwnd_ != nullptr;
 }
 
-Window* BuildWindow(const WindowTemplate& t, bool firstFrameOnly) {
+Window* BuildWindow(const WindowTemplate& t) {
   // This function owns the Window until its system window holds it; from
   // then on destroying that window retires it (also when its creation failed
   // after WM_NCCREATE, in which case it is retired already).
   std::unique_ptr<Window> pending(new Window(t));
   Window* w = pending.get();
-  const bool built = w->Build(firstFrameOnly);
+  const bool built = w->Build();
   if (w->heldBySystemWindow_) pending.release();
   if (!built) {
     if (w->heldBySystemWindow_ && w->hwnd_) DestroyWindow(w->hwnd_);
@@ -135,17 +116,6 @@ Window* BuildWindow(const WindowTemplate& t, bool firstFrameOnly) {
   }
   LoadedWindows().push_back(w);
   RaiseEvent<Event::Created>(*w);
-  if (firstFrameOnly) {
-    bool made = true;
-    for (auto& u : w->units_) {
-      if (w->NeededForFirstFrame(*u)) made = w->CreateSystemWindow(*u) && made;
-    }
-    w->Stack();
-    if (!made) {
-      DestroyWindow(w->hwnd_);
-      return nullptr;
-    }
-  }
   w->Place();
   return w;
 }
@@ -232,13 +202,6 @@ void Window::PaintWindowlessChildren(const Unit& parent, void* hdc) const {
       static_cast<const TransLabel&>(*u).PaintOnto(hdc);
     }
   }
-}
-
-bool Window::PaintDeferred() const {
-  for (const auto& u : units_) {
-    if (u->kind() == Kind::DrawPanel && static_cast<DrawPanel&>(*u).PaintDeferred()) return true;
-  }
-  return false;
 }
 
 void Window::StartTimers() const {

@@ -56,26 +56,15 @@ class Window {
 
   // Draws the units without a system window of their own that lie on `parent`.
   void PaintWindowlessChildren(const Unit& parent, void* hdc) const;
-  // Shows one area its boards left for an idle moment; false when none was left.
-  bool PaintDeferred() const;
   void StartTimers() const;
   void StopTimers() const;
 
   std::intptr_t OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
-  // Makes the system windows of the units that a build for the first frame
-  // left out, stacked as a full build stacks them. False when one cannot be made.
-  bool BuildRest();
-
  private:
   explicit Window(const WindowTemplate& t);
-  bool Build(bool firstFrameOnly);
+  bool Build();
   bool CreateSystemWindow(Unit& unit);
-  // Whether the unit's system window is made before the first frame: the
-  // units it shows, and the hidden receivers of notifications, whose handles
-  // are given out from the start.
-  bool NeededForFirstFrame(const Unit& unit) const;
-  void Stack();
   core::Rect ScreenRect() const;
   // Puts the window where its moves and resizes so far have taken it, in one
   // step; nothing when it is there already.
@@ -96,15 +85,12 @@ class Window {
   // edge by edge would otherwise be moved four times.
   std::optional<core::Rect> unplaced_;
 
-  friend Window* BuildWindow(const WindowTemplate& t, bool firstFrameOnly);
+  friend Window* BuildWindow(const WindowTemplate& t);
   friend void Attach(Window& window, HWND__* hwnd);
 };
 
 // Creates the window hidden with all its units, raises its created event and
-// leaves showing it to the caller. Nothing when it cannot be built. With
-// `firstFrameOnly`, only the system windows that the first frame shows are
-// made (after the created event, which decides what it shows); BuildRest
-// makes the others.
-Window* BuildWindow(const WindowTemplate& t, bool firstFrameOnly = false);
+// leaves showing it to the caller. Nothing when it cannot be built.
+Window* BuildWindow(const WindowTemplate& t);
 
 }  // namespace rt

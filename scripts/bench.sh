@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Prints the program's speed figures: the start-up benchmark (capture.exe
 # against the bare snapshot program under Wine, each on its own Xvfb, timed
-# from outside, in sets; drag steps against the bare program's outline; peak
-# memory after a save and after a copy; Enter to file against a fair floor),
-# the walk over the windows on the screen that follows the snapshot (with 200
-# windows of the test program on it), the pixel core's per-pixel costs up to
-# 7680 x 4320, and the clipboard copy beside its system calls alone, warm and
-# cold (one copy per process). Each set prints the machine's load with it.
-# Extra arguments go to bench/startup_bench.py (for example --sets 3 --runs 9).
+# from outside; peak memory; Enter to file), the walk over the windows on the
+# screen that follows the snapshot (with 200 windows of the test program on
+# it), the pixel core's per-pixel costs up to 7680 x 4320, and the clipboard
+# copy beside its system calls alone.
+# Extra arguments go to bench/startup_bench.py (for example --runs 9).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -54,21 +52,4 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   /usr/lib/wine/wine64 wineboot -i >"$clip/wineboot.log" 2>&1
   wineserver -w
 fi
-echo "clipboard copy, warm: $(uptime | sed 's/.*load/load/')"
 /usr/lib/wine/wine64 build/windows/clipboard_bench.exe
-echo "clipboard copy, cold (one copy per process, 7 turns of each kind): $(uptime | sed 's/.*load/load/')"
-for size in "1920 1080" "3840 2160"; do
-  declare -A runs=([program]="" [alone]="" [own]="")
-  for _ in $(seq 7); do
-    for kind in program alone own; do
-      runs[$kind]+=" $(/usr/lib/wine/wine64 build/windows/clipboard_bench.exe cold $kind $size)"
-    done
-  done
-  /usr/bin/python3 -c '
-import statistics, sys
-size = sys.argv[1].replace(" ", "x")
-program, alone, own = (statistics.median(map(float, a.split())) for a in sys.argv[2:5])
-print(f"clipboard copy {size}, cold: {program:.1f} ms; its system calls alone: {alone:.1f} ms; "
-      f"the program\x27s own work: {own:.1f} ms, a share of {100 * own / program:.0f}%")
-' "$size" "${runs[program]}" "${runs[alone]}" "${runs[own]}"
-done
