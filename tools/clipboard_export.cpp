@@ -124,7 +124,10 @@ void TakeChange() {
   if (dib) {
     watch->said = WriteBmp(watch->path.c_str(), dib, GlobalSize(data), &watch->outcome);
     GlobalUnlock(data);
-  } else {
+  } else if (watch->outcome != 0) {
+    // A change without a bitmap after the program's picture was kept (as
+    // the clipboard passes between the program and Wine's bridge) leaves
+    // that picture.
     DeleteFileW(watch->path.c_str());
     watch->outcome = 4;
     watch->said = "the clipboard holds no bitmap";
