@@ -176,31 +176,39 @@ def bbox_of(points, margin):
 # Bars
 # --------------------------------------------------------------------------
 
+BAR_FRAME = (128, 138, 152)
+
+
+def bar_strip(w, h):
+    """The bars' ground: a soft left-to-right gradient, slightly darker
+    towards the bottom, a gentle top inner highlight and the frame's top
+    and bottom rows."""
+    c = Canvas(w, h)
+    left = (246, 248, 251)
+    right = (222, 228, 237)
+    for y in range(h):
+        shade = 1.0 - 0.045 * (y / (h - 1))
+        for x in range(w):
+            base = lerp(left, right, x / (w - 1))
+            c.px[y][x] = [ch * shade for ch in base]
+    for x in range(w):
+        c.blend(x, 1, (255, 255, 255), 0.6)
+    for x in range(w):
+        c.set(x, 0, BAR_FRAME)
+        c.set(x, h - 1, BAR_FRAME)
+    return c
+
+
 def draw_action_bar():
     """230 x 26 action bar background: soft left-to-right gradient with a
     gentle top highlight and a darker frame.  The picture is squeezed to
     about 88 pixels wide, so the left and right frame bands are three
     source pixels wide to survive the horizontal shrink."""
     w, h = 230, 26
-    c = Canvas(w, h)
-    left = (246, 248, 251)
-    right = (222, 228, 237)
-    for y in range(h):
-        v = y / (h - 1)
-        shade = 1.0 - 0.045 * v          # slightly darker towards the bottom
-        for x in range(w):
-            base = lerp(left, right, x / (w - 1))
-            c.px[y][x] = [ch * shade for ch in base]
-    # top inner highlight
-    for x in range(w):
-        c.blend(x, 1, (255, 255, 255), 0.6)
-    frame = (128, 138, 152)
-    for x in range(w):
-        c.set(x, 0, frame)
-        c.set(x, h - 1, frame)
+    c = bar_strip(w, h)
     for y in range(h):
         for x in (0, 1, 2, w - 3, w - 2, w - 1):
-            c.set(x, y, frame)
+            c.set(x, y, BAR_FRAME)
     return c
 
 
@@ -351,23 +359,10 @@ def draw_tool_bar():
     one-pixel frame, and an etched separator (a dark and a light line) in
     each gap between the groups."""
     w, h = TOOL_BAR_SIZE
-    c = Canvas(w, h)
-    left = (246, 248, 251)
-    right = (222, 228, 237)
+    c = bar_strip(w, h)
     for y in range(h):
-        shade = 1.0 - 0.045 * (y / (h - 1))
-        for x in range(w):
-            base = lerp(left, right, x / (w - 1))
-            c.px[y][x] = [ch * shade for ch in base]
-    for x in range(w):
-        c.blend(x, 1, (255, 255, 255), 0.6)
-    frame = (128, 138, 152)
-    for x in range(w):
-        c.set(x, 0, frame)
-        c.set(x, h - 1, frame)
-    for y in range(h):
-        c.set(0, y, frame)
-        c.set(w - 1, y, frame)
+        c.set(0, y, BAR_FRAME)
+        c.set(w - 1, y, BAR_FRAME)
     for group_left in (SWATCHES_LEFT, WIDTHS_LEFT):
         dark = group_left - 3          # the gap is group_left - 4 .. group_left - 1
         for y in range(5, h - 5):
