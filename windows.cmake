@@ -80,6 +80,7 @@ add_library(capture_system STATIC
   selection/adjust.cpp
   selection/marking.cpp
   selection/offered_window.cpp
+  selection/inputs.cpp
   output/clipboard.cpp
   output/cut_out.cpp
   output/default_file_path.cpp

@@ -11,6 +11,7 @@ constexpr int kKeyC = 0x43;
 // identifier in the global stays while it is only lent out.
 bool held = false;
 bool dialogOpen = false;
+bool textFieldOpen = false;
 
 void Suspend() {
   if (held) rt::SuspendFeedbackHotkey(CaptureWindow().native(), globals::copyHotkeyId);
@@ -21,7 +22,7 @@ void Suspend() {
 // registration: Ctrl+C then does nothing here, until the next time the
 // capture comes to the front.
 void Resume() {
-  if (held || dialogOpen || globals::copyHotkeyId == 0) return;
+  if (held || dialogOpen || textFieldOpen || globals::copyHotkeyId == 0) return;
   held = rt::ResumeFeedbackHotkey(CaptureWindow().native(), globals::copyHotkeyId);
 }
 
@@ -44,6 +45,16 @@ CopyHotkeyAwayForDialog::CopyHotkeyAwayForDialog() {
 
 CopyHotkeyAwayForDialog::~CopyHotkeyAwayForDialog() {
   dialogOpen = false;
+  if (rt::Window* window = rt::Loaded(kCaptureWindow); window && window->active()) Resume();
+}
+
+void LendCopyHotkeyToTextField() {
+  textFieldOpen = true;
+  Suspend();
+}
+
+void TakeCopyHotkeyFromTextField() {
+  textFieldOpen = false;
   if (rt::Window* window = rt::Loaded(kCaptureWindow); window && window->active()) Resume();
 }
 

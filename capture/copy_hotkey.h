@@ -21,6 +21,11 @@ class CopyHotkeyAwayForDialog {
   CopyHotkeyAwayForDialog& operator=(const CopyHotkeyAwayForDialog&) = delete;
 };
 
+// While the marks' text field is open Ctrl+C copies its text: the
+// combination is given back when it opens and taken again when it closes.
+void LendCopyHotkeyToTextField();
+void TakeCopyHotkeyFromTextField();
+
 // Gives Ctrl+C back for good: the capture is over, or its window is going.
 // Safe to call more than once.
 void ReleaseCopyHotkey();

@@ -210,11 +210,18 @@ bool DrawPanel::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t
       if (takesFocus_) SetFocus(hwnd_);
       result = 0;
       return true;
-    case WM_MOUSEWHEEL:
-      RaiseEvent<Event::WheelTurned>(*this, GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA,
-                                     MouseModifiers(GET_KEYSTATE_WPARAM(wParam)));
+    case WM_MOUSEWHEEL: {
+      // Smooth wheels and touchpads send parts of a notch: they add up, and
+      // a notch is turned for every whole one of the running total.
+      wheelTotal_ += GET_WHEEL_DELTA_WPARAM(wParam);
+      const int notches = wheelTotal_ / WHEEL_DELTA;
+      wheelTotal_ -= notches * WHEEL_DELTA;
+      if (notches != 0) {
+        RaiseEvent<Event::WheelTurned>(*this, notches, MouseModifiers(GET_KEYSTATE_WPARAM(wParam)));
+      }
       result = 0;
       return true;
+    }
     case WM_MOUSEMOVE:
       RaiseEvent<Event::MouseMoved>(*this, MouseX(lParam), MouseY(lParam), MouseModifiers(wParam));
       result = 0;

@@ -134,6 +134,7 @@ class DrawPanel : public Unit {
   core::KeptImage kept_;
   std::vector<core::OverlayItem> overlay_;
   bool keepsMouse_ = false;  // captured from a left press until its release
+  int wheelTotal_ = 0;       // of the wheel's deltas, less the notches already turned
 };
 
 class PicBox : public Unit {

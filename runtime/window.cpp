@@ -171,6 +171,18 @@ core::PointRecord Window::ClientOrigin() const {
   return {origin.x, origin.y};
 }
 
+std::optional<core::PointRecord> Window::PointerInClient() const {
+  POINT at{};
+  if (!GetCursorPos(&at)) return std::nullopt;
+  const core::PointRecord origin = ClientOrigin();
+  const core::PointRecord p{at.x - origin.x, at.y - origin.y};
+  RECT client{};
+  if (!GetClientRect(hwnd_, &client) || p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) {
+    return std::nullopt;
+  }
+  return p;
+}
+
 bool Window::visible() const { return IsWindowVisible(hwnd_) != FALSE; }
 void Window::SetVisible(bool visible) {
   if (visible) Place();

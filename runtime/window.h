@@ -43,6 +43,8 @@ class Window {
   void SetVisible(bool visible);
   // Where its client area's top-left corner is on the screen.
   core::PointRecord ClientOrigin() const;
+  // Where the pointer is in its client pixels; none when it lies outside them.
+  std::optional<core::PointRecord> PointerInClient() const;
 
   NativeHandle native() const { return {hwnd_}; }
   const HandlerSlots& handlers() const { return handlers_; }

@@ -7,7 +7,6 @@
 #include "selection/aids.h"
 #include "selection/capture_state.h"
 #include "selection/marking.h"
-#include "selection/rubber_band.h"
 
 namespace {
 
@@ -38,12 +37,6 @@ rt::Pointer PointerFor(core::Grip grip) {
   return rt::Pointer::Arrow;
 }
 
-bool NewSelectionUnderWay() {
-  const CapturePhase phase = Capture().phase;
-  return phase == CapturePhase::Pressed || phase == CapturePhase::Dragging ||
-         phase == CapturePhase::DragDropped;
-}
-
 // The selection became `now`: the outline, handles and readout are repainted
 // where they were and where they are, and the bar follows the far corner,
 // staying on the screen.
@@ -61,66 +54,35 @@ void ShowAdjusted(core::Rect before, core::Rect now) {
 
 }  // namespace
 
-void SelectedPicturePressed(int x, int y, int modifiers) {
+bool GripTakesPress(int x, int y) {
   CaptureState& capture = Capture();
-  if (MarkingPressed(x, y, modifiers)) return;
-  if (capture.phase != CapturePhase::Selected) return;
   const core::Grip grip = core::GripAt(capture.Selection(), {x, y});
-  if (grip == core::Grip::None) {
-    // The old selection goes, as after Back, unless marks would go with it;
-    // the new one is dragged over 画板1, which keeps the mouse until the release.
-    if (HasMarks()) return;
-    图片框().SetVisible(false);
-    图片框_工具().SetVisible(false);
-    StartSelection(x, y, modifiers);
-    return;
-  }
+  if (grip == core::Grip::None) return false;
   EnterPhase(CapturePhase::Adjusting);
   capture.grip = grip;
   capture.selectionAtPress = capture.Selection();
   capture.pressedAt = {x, y};
+  return true;
 }
 
-void SelectedPictureMoved(int x, int y, int modifiers) {
-  CaptureState& capture = Capture();
-  if (NewSelectionUnderWay()) {
-    DrawRubberBand(x, y, modifiers);
-    return;
-  }
-  if (MarkingMoved(x, y, modifiers)) return;
-  if (capture.phase == CapturePhase::Selected) {
-    画板1().SetPointer(PointerFor(core::GripAt(capture.Selection(), {x, y})));
-    return;
-  }
-  if (capture.phase != CapturePhase::Adjusting) return;
+void ShowGripPointer(int x, int y) {
+  画板1().SetPointer(PointerFor(core::GripAt(Capture().Selection(), {x, y})));
+}
+
+void DragGripTo(int x, int y) {
+  const CaptureState& capture = Capture();
   ShowAdjusted(capture.Selection(),
                core::DragGrip(capture.selectionAtPress, capture.grip, x - capture.pressedAt.x,
                               y - capture.pressedAt.y, ScreenSize()));
 }
 
-void SelectedPictureReleased(int x, int y, int modifiers) {
-  if (NewSelectionUnderWay()) {
-    EndSelection(x, y, modifiers);
-    return;
-  }
-  if (MarkingReleased(x, y, modifiers)) return;
-  if (Capture().phase == CapturePhase::Adjusting) EnterPhase(CapturePhase::Selected);
-}
+void EndAdjustment() { EnterPhase(CapturePhase::Selected); }
 
 void DropAdjustment() {
   CaptureState& capture = Capture();
   if (capture.phase != CapturePhase::Adjusting) return;
   ShowAdjusted(capture.Selection(), capture.selectionAtPress);
   EnterPhase(CapturePhase::Selected);
-}
-
-void SelectedPictureMouseLost() {
-  if (MarkingMouseLost()) return;
-  if (Capture().phase == CapturePhase::Adjusting) {
-    EnterPhase(CapturePhase::Selected);  // the selection stays as far as it was dragged
-    return;
-  }
-  DropSelectionDrag();
 }
 
 void AdjustSelectionTo(core::Rect r) { ShowAdjusted(Capture().Selection(), r); }

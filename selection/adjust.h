@@ -1,14 +1,16 @@
 #pragma once
 // A selection once made, adjusted: its handles, edges and inside dragged with
-// the mouse on 画板1, and the arrow keys. A press outside it starts a new one.
+// the mouse on 画板1, and the arrow keys.
 #include "core/image.h"
 
-void SelectedPicturePressed(int x, int y, int modifiers);
-void SelectedPictureMoved(int x, int y, int modifiers);
-void SelectedPictureReleased(int x, int y, int modifiers);
-void SelectedPictureMouseLost();
-// The right button during a drag of a handle, an edge or the inside: the
-// selection goes back to what it was at the press.
+// A press on a handle, an edge or the inside starts their drag: true then.
+bool GripTakesPress(int x, int y);
+// The pointer over 画板1 shows what a press there grips.
+void ShowGripPointer(int x, int y);
+void DragGripTo(int x, int y);
+// The release: the selection stays as far as it was dragged.
+void EndAdjustment();
+// The drag is given up: the selection goes back to what it was at the press.
 void DropAdjustment();
 
 // The selection becomes `r` as if dragged there: its marks stay.

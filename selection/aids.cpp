@@ -7,7 +7,6 @@
 #include "capture/capture_window.h"
 #include "core/selection_aids.h"
 #include "selection/capture_state.h"
-#include "selection/marking.h"
 #include "selection/offered_window.h"
 
 namespace {
@@ -76,7 +75,7 @@ void RefreshAids() {
     case CapturePhase::Typing:
       AddOutlineAndReadout(items, Capture().Selection());
       AddHandles(items, Capture().Selection());
-      if (const std::optional<core::Rect> mark = ChosenMarkBounds()) AddHandles(items, *mark);
+      if (const std::optional<core::Rect> mark = Capture().marking.ChosenBounds()) AddHandles(items, *mark);
       画板1().SetOverlay(std::move(items));
       return;
     case CapturePhase::Reporting:

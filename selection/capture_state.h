@@ -23,6 +23,27 @@ enum class CapturePhase {
   Typing,       // the text field is open where a text mark will go
   Reporting,    // the capture is over: the notice tells where the picture went
 };
+inline constexpr int kPhaseCount = static_cast<int>(CapturePhase::Reporting) + 1;
+
+// The groupings of phases that the handlers and the aids share.
+// A new selection is being made: the left button went down on the picture
+// and its release decides (the drag may have been dropped already).
+constexpr bool NewSelectionUnderWay(CapturePhase p) {
+  return p == CapturePhase::Pressed || p == CapturePhase::Dragging || p == CapturePhase::DragDropped;
+}
+// No selection is shown: the frozen picture (画板's) is what a command takes.
+constexpr bool Selecting(CapturePhase p) { return p == CapturePhase::Idle || NewSelectionUnderWay(p); }
+// The left button is held for a drag that a release ends: a new selection,
+// a handle, an edge or the inside, a mark drawn or moved.
+constexpr bool DragOn(CapturePhase p) {
+  return p == CapturePhase::Pressed || p == CapturePhase::Dragging || p == CapturePhase::Adjusting ||
+         p == CapturePhase::Marking || p == CapturePhase::MovingMark;
+}
+// A selection is shown with its outline, handles and bars.
+constexpr bool SelectionShown(CapturePhase p) {
+  return p == CapturePhase::Selected || p == CapturePhase::Adjusting || p == CapturePhase::Marking ||
+         p == CapturePhase::MovingMark || p == CapturePhase::Typing;
+}
 
 // The marks on the selection and the tool bar's choices.
 struct MarkingState {
@@ -35,6 +56,8 @@ struct MarkingState {
   // The field lost the focus to a press on the board, which is delivered
   // next: that press only ended the text.
   bool textEndedByPress = false;
+  // The chosen mark's box, for its handles among the aids; none when no mark is chosen.
+  std::optional<core::Rect> ChosenBounds() const;
 };
 
 struct CaptureState {

@@ -7,7 +7,6 @@
 #include "output/default_file_path.h"
 #include "output/save_selection.h"
 #include "runtime/runtime.h"
-#include "selection/adjust.h"
 #include "selection/aids.h"
 #include "selection/capture_state.h"
 #include "selection/conclude.h"
@@ -16,34 +15,18 @@
 #include "selection/rubber_band.h"
 
 namespace {
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-
-void SaveToDefaultPath() {
-  const std::wstring path = MakeDefaultFilePath();
-  SaveSelectionToFile(path, SaveTarget::DefaultName);
-}
-
 // Before a drag the offered window (or the whole screen); from a drag on the selection.
 core::Rect RectangleToOutput() {
-  switch (Capture().phase) {
-    case CapturePhase::Idle:
-    case CapturePhase::Pressed:
-    case CapturePhase::DragDropped:
-      return OfferedRectangle();
-    default:
-      return Capture().Selection();
-  }
+  const CapturePhase phase = Capture().phase;
+  return phase == CapturePhase::Dragging || SelectionShown(phase) ? Capture().Selection()
+                                                                   : OfferedRectangle();
 }
 
 // Before a drag from the frozen picture; from a selection with its marks, a
 // text still being typed included.
 void CutOut() {
   EndTyping();
-  const CapturePhase phase = Capture().phase;
-  const bool selecting = phase == CapturePhase::Idle || phase == CapturePhase::Pressed ||
-                         phase == CapturePhase::Dragging || phase == CapturePhase::DragDropped;
-  CutOutSelection(selecting ? 画板() : 画板1(), RectangleToOutput(), 画板_副());
+  CutOutSelection(Selecting(Capture().phase) ? 画板() : 画板1(), RectangleToOutput(), 画板_副());
 }
 }  // namespace
 
@@ -52,36 +35,12 @@ void SaveSelectionToFile(std::wstring_view path, SaveTarget target) {
   Conclude(SavePictureToFile(画板_副(), path, target));
 }
 
-void CopySelectionToClipboard(int, int) {
-  CutOut();
-  Conclude(CopyPictureToClipboard(画板_副(), CaptureWindow().native()));
+void SaveToDefaultPath() {
+  const std::wstring path = MakeDefaultFilePath();
+  SaveSelectionToFile(path, SaveTarget::DefaultName);
 }
 
-void OkClicked() { SaveToDefaultPath(); }
-
-// With a tool chosen the second click of a double-click draws as the first
-// did (a second numbered step, say); with none it saves.
-void SelectedPictureDoubleClicked(int x, int y, int modifiers) {
-  if (ToolChosen()) {
-    SelectedPicturePressed(x, y, modifiers);
-    return;
-  }
-  const CapturePhase phase = Capture().phase;
-  if (phase == CapturePhase::Selected || phase == CapturePhase::Adjusting) SaveToDefaultPath();
-}
-
-// Only Esc held with Ctrl, Shift or Alt arrives here: a plain Esc is taken by
-// the window, which closes. The arrow keys move the selection.
-void SelectedPictureKeyPressed(int key, int modifiers) {
-  if (key == kEsc) rt::EndProgram(0);
-  if (SelectionKey(key, modifiers)) return;
-  if (Capture().phase != CapturePhase::Selected) return;  // a new drag runs over 画板1
-  if (MarkingKey(key, modifiers)) return;
-  if (NudgeSelectionByKey(key, modifiers)) return;
-  if (key == kEnter) SaveToDefaultPath();
-}
-
-void SaveAsClicked() {
+void SaveAs() {
   // Looked up when first needed: nothing that can wait runs before the
   // frozen picture is on the screen.
   通用对话框().SetInitialFolder(rt::SpecialFolder(rt::kDesktopFolder));
@@ -91,46 +50,33 @@ void SaveAsClicked() {
     const CopyHotkeyAwayForDialog away;
     confirmed = 通用对话框().Open();
   }
-  if (!confirmed) return;  // cancelled: still Selected, nothing changed
+  // The dialog took the focus from an open text field: no press did.
+  ForgetTextEndedByPress();
+  if (!confirmed) return;  // cancelled: nothing changed
   const std::wstring path = 通用对话框().FileName();
   SaveSelectionToFile(path, SaveTarget::ChosenName);
 }
 
-void BackClicked() {
+void GoBack() {
+  CloseWhatThePhaseOpened();
   EnterPhase(CapturePhase::Idle);
-  // The pointer is over the action bar: the aids show again once it moves over the picture.
-  Capture().lastPointer.reset();
   ShowSelectingBoards();
-}
-
-void DiscardClicked() { rt::EndProgram(0); }
-
-// Ctrl+C and a drag belong to the capture only while it is in front.
-void CaptureWindowActivated() { TakeBackCopyHotkey(); }
-
-void CaptureWindowDeactivated() {
-  LendCopyHotkey();
-  DropSelectionDrag();
-}
-
-// Back, as anywhere in the Selected state; during a drag of a handle it drops
-// that adjustment, during a new drag over 画板1 that drag.
-void SelectedPictureRightPressed(int x, int y, int modifiers) {
-  if (MarkingRightPressed()) return;
-  switch (Capture().phase) {
-    case CapturePhase::Selected:
-      BackClicked();
-      return;
-    case CapturePhase::Adjusting:
-      DropAdjustment();
-      return;
-    default:
-      SelectingRightPressed(x, y, modifiers);
+  // The window under the pointer is offered at once, as at the start.
+  if (const std::optional<core::PointRecord> p = CaptureWindow().PointerInClient()) {
+    FollowPointer(p->x, p->y);
+  } else {
+    Capture().lastPointer.reset();
+    RefreshAids();
   }
 }
 
-// Over the action bar, in the Selected state.
-void CaptureWindowRightPressed() {
-  if (MarkingRightPressed()) return;
-  if (Capture().phase == CapturePhase::Selected) BackClicked();
+void CopyToClipboard() {
+  CutOut();
+  Conclude(CopyPictureToClipboard(画板_副(), CaptureWindow().native()));
+}
+
+// Ctrl+C and a drag belong to the capture only while it is in front.
+void TakeCopyHotkeyOnActivation() {
+  ForgetTextEndedByPress();
+  TakeBackCopyHotkey();
 }

@@ -1,24 +1,21 @@
 #pragma once
 // The commands of the action bar, of the keyboard on 画板1 and of the copy
-// hotkey. Each cuts the selection out and hands what the output did to the
-// command layer (selection/conclude.h).
+// hotkey. A save or a copy cuts the selection out and hands what the output
+// did to the command layer (selection/conclude.h).
 #include <string_view>
 
 #include "output/save_selection.h"
 
-void OkClicked();
-void SaveAsClicked();
-void BackClicked();
-void DiscardClicked();
-void SelectedPictureDoubleClicked(int x, int y, int modifiers);
-void SelectedPictureKeyPressed(int key, int modifiers);
-void SelectedPictureRightPressed(int x, int y, int modifiers);
-void CaptureWindowRightPressed();
-void CaptureWindowActivated();
-void CaptureWindowDeactivated();
+// OK, Enter, a double-click: the default name on the desktop.
+void SaveToDefaultPath();
+// The save dialog; cancelled, nothing changes.
+void SaveAs();
+// Back to selecting: the selection and its marks are dropped, the window
+// under the pointer offered.
+void GoBack();
+// Ctrl+C: the selection, or before one the offered window, to the clipboard.
+void CopyToClipboard();
+void TakeCopyHotkeyOnActivation();
 
 // Cuts out the selection and writes it to `path`.
 void SaveSelectionToFile(std::wstring_view path, SaveTarget target);
-// The copy hotkey's handler (feedback event of 标签1): the selection goes to
-// the clipboard as a bitmap.
-void CopySelectionToClipboard(int hotkeyId, int unused);

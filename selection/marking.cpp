@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "capture/capture_window.h"
+#include "capture/copy_hotkey.h"
 #include "capture/tool_bar.h"
 #include "core/selection_aids.h"
 #include "runtime/text_coverage.h"
@@ -15,11 +16,8 @@ namespace {
 using core::marks::Mark;
 using core::marks::Tool;
 
-constexpr int kDelete = 0x2E;
 constexpr int kKey1 = 0x31;
 constexpr int kNumpad1 = 0x61;
-constexpr int kKeyY = 0x59;
-constexpr int kKeyZ = 0x5A;
 
 MarkingState& Marking() { return Capture().marking; }
 
@@ -141,10 +139,12 @@ void OpenTextField(core::PointRecord at) {
   field.SetTop(at.y - field.TextOrigin().y);
   field.SetVisible(true);
   field.Focus();
+  LendCopyHotkeyToTextField();  // Ctrl+C in the field copies its text
 }
 
 void CloseTextField() {
   文本框().SetVisible(false);
+  TakeCopyHotkeyFromTextField();
   EnterPhase(CapturePhase::Selected);  // the focus falls back to the window, which hands it to 画板1
 }
 
@@ -175,20 +175,9 @@ bool ToolChosen() { return Marking().tool.has_value(); }
 
 bool HasMarks() { return !Marking().history.marks().empty(); }
 
-std::optional<core::Rect> ChosenMarkBounds() {
-  const MarkingState& m = Marking();
-  if (m.chosen < 0 || m.chosen >= static_cast<int>(m.history.marks().size())) return std::nullopt;
-  return core::marks::Bounds(m.history.marks()[m.chosen]);
-}
-
-bool MarkingPressed(int x, int y, int) {
+bool MarksTakePress(int x, int y) {
   CaptureState& capture = Capture();
   MarkingState& m = Marking();
-  if (capture.phase == CapturePhase::Typing || std::exchange(m.textEndedByPress, false)) {
-    EndTyping();  // a click elsewhere ends the text
-    return true;
-  }
-  if (capture.phase != CapturePhase::Selected) return false;
   if (m.tool) {
     // With a tool chosen a press outside the selection draws nothing; it
     // starts a new selection only where no mark would be lost with the old.
@@ -207,7 +196,12 @@ bool MarkingPressed(int x, int y, int) {
         return true;
     }
   }
-  const int mark = core::marks::MarkAt(m.history.marks(), {x, y});
+  // Within a handle's or an edge's reach the selection's grip wins over a
+  // mark lying under it.
+  const core::Grip grip = core::GripAt(capture.Selection(), {x, y});
+  const int mark = grip == core::Grip::None || grip == core::Grip::Inside
+                       ? core::marks::MarkAt(m.history.marks(), {x, y})
+                       : -1;
   Choose(mark);
   if (mark < 0) return false;
   EnterPhase(CapturePhase::MovingMark);
@@ -215,135 +209,94 @@ bool MarkingPressed(int x, int y, int) {
   return true;
 }
 
-bool MarkingMoved(int x, int y, int modifiers) {
-  CaptureState& capture = Capture();
+bool TakePressThatEndedText() { return std::exchange(Marking().textEndedByPress, false); }
+
+void ForgetTextEndedByPress() { Marking().textEndedByPress = false; }
+
+bool MarksShowPointer(int x, int y) {
+  const CaptureState& capture = Capture();
+  const MarkingState& m = Marking();
+  if (m.tool) {
+    // Outside, where a press does what it does with no tool, the pointer says so too.
+    if (!Inside(capture.Selection(), x, y) && !HasMarks()) return false;
+    画板1().SetPointer(!Inside(capture.Selection(), x, y) ? rt::Pointer::Arrow
+                       : *m.tool == Tool::Text            ? rt::Pointer::IBeam
+                                                          : rt::Pointer::CrossHair);
+    return true;
+  }
+  const core::Grip grip = core::GripAt(capture.Selection(), {x, y});
+  if (grip != core::Grip::None && grip != core::Grip::Inside) return false;
+  if (core::marks::MarkAt(m.history.marks(), {x, y}) < 0) return false;
+  画板1().SetPointer(rt::Pointer::Move);
+  return true;
+}
+
+void DrawDraft(int x, int y, int modifiers) { DrawDraftTo({x, y}, modifiers); }
+
+void KeepDraftAt(int x, int y, int modifiers) {
+  DrawDraftTo({x, y}, modifiers);
+  KeepDraft();
+  EnterPhase(CapturePhase::Selected);
+}
+
+void DropDraftMark() {
+  DropDraft();
+  EnterPhase(CapturePhase::Selected);
+}
+
+void MoveChosenMark(int x, int y) {
+  const CaptureState& capture = Capture();
   MarkingState& m = Marking();
-  m.textEndedByPress = false;  // whatever took the focus, it was no press on the board
-  switch (capture.phase) {
-    case CapturePhase::Marking:
-      DrawDraftTo({x, y}, modifiers);
-      return true;
-    case CapturePhase::MovingMark:
-      Repaint(m.history.Drag(m.chosen, x - capture.pressedAt.x, y - capture.pressedAt.y));
-      RefreshAids();
-      return true;
-    case CapturePhase::Typing:
-      return true;
-    case CapturePhase::Selected:
-      if (m.tool) {
-        // Outside, where a press does what it does with no tool, the pointer says so too.
-        if (!Inside(capture.Selection(), x, y) && !HasMarks()) return false;
-        画板1().SetPointer(!Inside(capture.Selection(), x, y) ? rt::Pointer::Arrow
-                           : *m.tool == Tool::Text            ? rt::Pointer::IBeam
-                                                              : rt::Pointer::CrossHair);
-        return true;
-      }
-      if (core::marks::MarkAt(m.history.marks(), {x, y}) >= 0) {
-        画板1().SetPointer(rt::Pointer::Move);
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
+  Repaint(m.history.Drag(m.chosen, x - capture.pressedAt.x, y - capture.pressedAt.y));
+  RefreshAids();
 }
 
-bool MarkingReleased(int x, int y, int modifiers) {
-  switch (Capture().phase) {
-    case CapturePhase::Marking:
-      DrawDraftTo({x, y}, modifiers);
-      KeepDraft();
-      EnterPhase(CapturePhase::Selected);
-      return true;
-    case CapturePhase::MovingMark:
-      Marking().history.EndDrag();
-      EnterPhase(CapturePhase::Selected);
-      return true;
-    case CapturePhase::Typing:
-      return true;
-    default:
-      return false;
-  }
+void EndMarkMove() {
+  Marking().history.EndDrag();
+  EnterPhase(CapturePhase::Selected);
 }
 
-bool MarkingMouseLost() {
-  switch (Capture().phase) {
-    case CapturePhase::Marking:
-      DropDraft();
-      EnterPhase(CapturePhase::Selected);
-      return true;
-    case CapturePhase::MovingMark:
-      Marking().history.EndDrag();  // the mark stays as far as it was dragged
-      EnterPhase(CapturePhase::Selected);
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The right button never throws marks away: it drops what is being drawn or
-// dragged, puts a chosen tool down, and lets go of a chosen mark. Only with
-// no marks is it the selection's (Back).
-bool MarkingRightPressed() {
-  CaptureState& capture = Capture();
+void PutMarkBack() {
   MarkingState& m = Marking();
-  switch (capture.phase) {
-    case CapturePhase::Marking:
-      DropDraft();
-      EnterPhase(CapturePhase::Selected);
-      return true;
-    case CapturePhase::MovingMark:
-      Repaint(m.history.Drag(m.chosen, 0, 0));
-      m.history.EndDrag();
-      EnterPhase(CapturePhase::Selected);
-      RefreshAids();
-      return true;
-    case CapturePhase::Typing:
-      EndTyping();
-      return true;
-    case CapturePhase::Selected:
-      if (m.tool) {
-        ChooseTool(*m.tool);
-        return true;
-      }
-      if (!HasMarks()) return false;
-      Choose(-1);
-      return true;
-    default:
-      return false;
-  }
+  Repaint(m.history.Drag(m.chosen, 0, 0));
+  m.history.EndDrag();
+  EnterPhase(CapturePhase::Selected);
+  RefreshAids();
 }
 
-bool MarkingKey(int key, int modifiers) {
-  if (Capture().phase != CapturePhase::Selected) return false;
+// The right button never throws marks away: it puts a chosen tool down and
+// lets go of a chosen mark. Only with no marks is it the selection's (Back).
+bool MarksTakeRightPress() {
+  MarkingState& m = Marking();
+  if (m.tool) {
+    ChooseTool(*m.tool);
+    return true;
+  }
+  if (!HasMarks()) return false;
+  Choose(-1);
+  return true;
+}
+
+void ChooseToolByKey(int key) {
   for (const int first : {kKey1, kNumpad1}) {
-    if (modifiers == 0 && key >= first && key < first + core::marks::kToolCount) {
-      ChooseTool(static_cast<Tool>(key - first));
-      return true;
-    }
+    if (key >= first && key < first + core::marks::kToolCount) ChooseTool(static_cast<Tool>(key - first));
   }
-  if (key == kKeyZ && modifiers == rt::kCtrl) {
-    Undo();
-    return true;
-  }
-  if ((key == kKeyY && modifiers == rt::kCtrl) ||
-      (key == kKeyZ && modifiers == (rt::kCtrl | rt::kShift))) {
-    Redo();
-    return true;
-  }
-  if (key == kDelete && Marking().chosen >= 0) {
-    MarkingState& m = Marking();
-    const int chosen = std::exchange(m.chosen, -1);
-    Repaint(m.history.Remove(chosen));
-    RefreshAids();
-    return true;
-  }
-  return false;
+}
+
+void UndoMark() { Undo(); }
+void RedoMark() { Redo(); }
+
+void DeleteChosenMark() {
+  MarkingState& m = Marking();
+  if (m.chosen < 0) return;
+  const int chosen = std::exchange(m.chosen, -1);
+  Repaint(m.history.Remove(chosen));
+  RefreshAids();
 }
 
 void ChooseTool(Tool tool) {
   MarkingState& m = Marking();
-  if (Capture().phase == CapturePhase::Typing) EndTyping();
+  EndTyping();
   if (m.tool == tool) {
     m.tool.reset();
   } else {
@@ -354,13 +307,18 @@ void ChooseTool(Tool tool) {
   ShowChoices();
 }
 
+// An open field takes the new colour and size at once: the mark is what it shows.
 void ChooseSwatch(core::marks::Swatch swatch) {
   Marking().swatch = swatch;
+  if (Capture().phase == CapturePhase::Typing) 文本框().SetColour(core::marks::kSwatches[static_cast<int>(swatch)]);
   ShowChoices();
 }
 
 void ChooseWidth(core::marks::Width width) {
   Marking().width = width;
+  if (Capture().phase == CapturePhase::Typing) {
+    文本框().SetCharacterHeight(core::marks::MeasuresOf(width).textHeight);
+  }
   ShowChoices();
 }
 
@@ -379,17 +337,31 @@ void EndTyping() {
   Repaint(m.history.Add(std::move(text)));
 }
 
-void TextFieldEnded() { EndTyping(); }
-
 // The field lost the focus, as to a press on the board, delivered just after.
-void TextFieldLeft() {
+void EndTypingByFocusLoss() {
   if (Capture().phase != CapturePhase::Typing) return;
   Marking().textEndedByPress = true;
   EndTyping();
 }
 
-void TextFieldDropped() {
+void DropTyping() {
   if (Capture().phase == CapturePhase::Typing) CloseTextField();
+}
+
+void CloseWhatThePhaseOpened() {
+  switch (Capture().phase) {
+    case CapturePhase::Typing:
+      CloseTextField();
+      return;
+    case CapturePhase::Marking:
+      DropDraftMark();
+      return;
+    case CapturePhase::MovingMark:
+      EndMarkMove();
+      return;
+    default:
+      return;
+  }
 }
 
 void MarksFollowSelection(core::Rect before, core::Rect now) {
@@ -407,11 +379,12 @@ void MarksFollowSelection(core::Rect before, core::Rect now) {
 }
 
 void ForgetMarks() {
+  CloseWhatThePhaseOpened();
   MarkingState& m = Marking();
-  if (Capture().phase == CapturePhase::Typing) CloseTextField();
   m.history = core::marks::MarkHistory();
   m.draft.reset();
   m.chosen = -1;
+  m.textEndedByPress = false;
 }
 
 void PlaceToolBar() {

@@ -6,7 +6,6 @@
 #include "capture/capture_window.h"
 #include "capture/tool_bar.h"
 #include "core/selection_aids.h"
-#include "selection/adjust.h"
 #include "selection/aids.h"
 #include "selection/capture_state.h"
 #include "selection/marking.h"
@@ -14,8 +13,6 @@
 
 namespace {
 
-constexpr int kTab = 9;
-constexpr int kKeyA = 0x41;
 // The action bar keeps clear of the corner handle it would otherwise cover.
 constexpr int kBarOffHandle = core::kGripReach + 1;
 
@@ -125,42 +122,16 @@ void ShowSelectingBoards() {
 
 void SelectWholeScreen() {
   const core::Rect screen = CapturedScreen();
-  if (Capture().phase == CapturePhase::Selected && HasMarks()) {
-    AdjustSelectionTo(screen);  // the marks stay: no key throws them away
-    return;
-  }
   SelectRectangle(screen);
   EnterSelected({screen.right(), screen.bottom()});
 }
 
-bool SelectionKey(int key, int modifiers) {
-  if (key == kTab) {
-    ToggleLoupe();
-    return true;
-  }
-  if (key == kKeyA && modifiers == rt::kCtrl) {
-    SelectWholeScreen();
-    return true;
-  }
-  return false;
-}
-
-void SelectingKeyPressed(int key, int modifiers) { SelectionKey(key, modifiers); }
-
-void SelectingWheelTurned(int notches, int) {
-  if (Capture().phase != CapturePhase::Idle) return;
+void StepOutFromOfferedWindow(int notches) {
   StepOutBy(notches);
   RefreshAids();
 }
 
-// While dragging, the right button drops the drag and keeps the points as they
-// are; otherwise it ends the program, as Esc does.
-void SelectingRightPressed(int x, int y, int) {
-  const CapturePhase phase = Capture().phase;
-  if (phase != CapturePhase::Dragging && phase != CapturePhase::Pressed) {
-    rt::EndProgram(0);
-    return;
-  }
+void DropSelectionDragAt(int x, int y) {
   Capture().lastPointer = OnTheBoard(x, y, 0);
   DropDrag();
 }

@@ -3,10 +3,7 @@
 #include "assets/artwork.h"
 #include "capture/capture_window.h"
 #include "capture/tool_bar.h"
-#include "selection/adjust.h"
-#include "selection/commands.h"
-#include "selection/marking.h"
-#include "selection/rubber_band.h"
+#include "selection/inputs.h"
 
 namespace {
 
@@ -43,11 +40,11 @@ constexpr core::Rect ToolBarCell(int column) {
 }
 
 template <Tool T>
-void ToolClicked() { ChooseTool(T); }
+void ToolClicked() { Deliver(Input::ToolChosen, {.value = static_cast<int>(T)}); }
 template <Swatch S>
-void SwatchClicked() { ChooseSwatch(S); }
+void SwatchClicked() { Deliver(Input::SwatchChosen, {.value = static_cast<int>(S)}); }
 template <Width W>
-void WidthClicked() { ChooseWidth(W); }
+void WidthClicked() { Deliver(Input::WidthChosen, {.value = static_cast<int>(W)}); }
 
 // The text field opens in the chosen colour and size, over a white ground.
 constexpr rt::TextFieldSettings kTextField{24, core::Rgb(255, 0, 0), kWhite};
@@ -92,21 +89,22 @@ const rt::Binding kBindings[] = {
     {L"", Event::Activated, CaptureWindowActivated},
     {L"", Event::Deactivated, CaptureWindowDeactivated},
     {L"", Event::RightPressedOnWindow, CaptureWindowRightPressed},
-    {L"标签1", Event::Feedback, CopySelectionToClipboard},
-    {L"画板", Event::LeftPressed, StartSelection},
-    {L"画板", Event::MouseMoved, DrawRubberBand},
-    {L"画板", Event::LeftReleased, EndSelection},
-    {L"画板", Event::MouseLost, DropSelectionDrag},
-    {L"画板", Event::RightPressed, SelectingRightPressed},
-    {L"画板", Event::KeyPressed, SelectingKeyPressed},
-    {L"画板", Event::WheelTurned, SelectingWheelTurned},
-    {L"画板1", Event::LeftPressed, SelectedPicturePressed},
-    {L"画板1", Event::MouseMoved, SelectedPictureMoved},
-    {L"画板1", Event::LeftReleased, SelectedPictureReleased},
-    {L"画板1", Event::MouseLost, SelectedPictureMouseLost},
-    {L"画板1", Event::DoubleClicked, SelectedPictureDoubleClicked},
-    {L"画板1", Event::KeyPressed, SelectedPictureKeyPressed},
-    {L"画板1", Event::RightPressed, SelectedPictureRightPressed},
+    {L"标签1", Event::Feedback, CopyHotkeyPressed},
+    // Both boards deliver the same inputs: the capture's phase tells them apart.
+    {L"画板", Event::LeftPressed, PicturePressed},
+    {L"画板", Event::MouseMoved, PictureMoved},
+    {L"画板", Event::LeftReleased, PictureReleased},
+    {L"画板", Event::MouseLost, PictureMouseLost},
+    {L"画板", Event::RightPressed, PictureRightPressed},
+    {L"画板", Event::KeyPressed, PictureKeyPressed},
+    {L"画板", Event::WheelTurned, PictureWheelTurned},
+    {L"画板1", Event::LeftPressed, PicturePressed},
+    {L"画板1", Event::MouseMoved, PictureMoved},
+    {L"画板1", Event::LeftReleased, PictureReleased},
+    {L"画板1", Event::MouseLost, PictureMouseLost},
+    {L"画板1", Event::DoubleClicked, PictureDoubleClicked},
+    {L"画板1", Event::KeyPressed, PictureKeyPressed},
+    {L"画板1", Event::RightPressed, PictureRightPressed},
     {L"图形按钮_确定", Event::Clicked, OkClicked},
     {kToolButtons[0], Event::Clicked, ToolClicked<Tool::Rectangle>},
     {kToolButtons[1], Event::Clicked, ToolClicked<Tool::Ellipse>},

@@ -203,8 +203,10 @@ class AdjustingTheSelection(SaveCase):
         proc, window = self.select(self.DRAG)
         self.wait_for_bar(self.DRAG[-1])
         bar = self.bar_place(self.DRAG[-1])
-        self.bed.click(bar[0] + OK[0], bar[1] + OK[1], button=3)
-        self.assert_screen_becomes(self.bed.picture, "after the right-click on the bar",
+        pointer = (bar[0] + OK[0], bar[1] + OK[1])
+        self.bed.click(*pointer, button=3)
+        self.assert_screen_becomes(aids.idle_screen(self.bed.picture, pointer),
+                                   "after the right-click on the bar",
                                    leave_out=[(bar[0] - 200, bar[1] - 200, 600, 600)])
         self.assertTrue(proc.running(), "a right-click on the bar ended the program")
         second = [(100, 100), (300, 300), (400, 350)]

@@ -39,7 +39,9 @@ class SelectionAids(SaveCase):
         proc, window = self.select(first)
         self.wait_for_bar(first[-1])
         self.bed.click(300, 300, RIGHT)
-        self.assert_screen_becomes(self.bed.picture, "after a right-click in Selected")
+        # Selecting again, with the window under the pointer offered at once.
+        self.assert_screen_becomes(aids.idle_screen(self.bed.picture, (300, 300)),
+                                   "after a right-click in Selected")
         self.bed.drag(second)
         since = time.time()
         self.press_key(window, "Return")

@@ -161,6 +161,41 @@ TEST(MouseKeeping, ABoardThatTakesReleasesKeepsTheMouseUntilTheReleaseOrUntilItI
   SendMessageW(clicks, WM_LBUTTONUP, 0, At(3, 3));
 }
 
+// ---- the wheel -----------------------------------------------------------------------
+
+void Turned(int notches, int) { seen.push_back("turned " + std::to_string(notches)); }
+const rt::UnitTemplate kWheelUnits[] = {
+    {L"board", L"", {0, 0, 40, 40}, true, true, Pointer::Arrow, rt::DrawPanelSettings{}},
+};
+const rt::Binding kWheelBindings[] = {{L"board", Event::WheelTurned, Turned}};
+const rt::WindowTemplate kWheelWindow{.name = L"wheel", .rect = {0, 0, 40, 40}, .settings = {},
+                                      .units = kWheelUnits, .bindings = kWheelBindings};
+
+TEST(Wheel, PartsOfANotchAddUpToWholeNotchesInEitherDirection) {
+  const struct {
+    const char* what;
+    std::vector<short> deltas;
+    std::vector<std::string> heard;
+  } kCases[] = {
+      {"a plain wheel's notch", {120}, {"turned 1"}},
+      {"three fine steps of 40 make one notch", {40, 40, 40}, {"turned 1"}},
+      {"backwards too", {-40, -40, -40}, {"turned -1"}},
+      {"a step back takes away what a step forward added", {80, -40, 80}, {"turned 1"}},
+      {"two notches and a rest at once", {260}, {"turned 2"}},
+      {"less than a notch turns nothing", {100}, {}},
+  };
+  for (const auto& c : kCases) {
+    BuiltWindow window(kWheelWindow);  // a board of its own: nothing left over from before
+    ASSERT_TRUE(window);
+    const HWND board = window.unit(L"board");
+    seen.clear();
+    for (const short delta : c.deltas) {
+      SendMessageW(board, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), At(5, 5));
+    }
+    EXPECT_EQ(seen, c.heard) << c.what;
+  }
+}
+
 // ---- activation --------------------------------------------------------------------
 
 void Activated() { seen.push_back("activated"); }
