@@ -53,6 +53,8 @@ constexpr rt::TextFieldSettings kTextField{24, core::Rgb(255, 0, 0), kWhite};
 //  name                parent     left  top width height visible focus  pointer
 const rt::UnitTemplate kUnits[] = {
     {L"标签1",          L"",       {400, 184, 200, 40}, false, false, Pointer::Arrow, rt::LabelSettings{L""}},
+    // Above the bars: what is typed next to them stays in sight.
+    {L"文本框",         L"",       {0, 0, 24, 24},      false, true,  Pointer::IBeam, kTextField},
     {L"图形按钮_放弃",   L"图片框", {42, 3, 20, 20},     true,  false, Pointer::Arrow, Button(ARTWORK_DISCARD_NORMAL, ARTWORK_DISCARD_HOT, L"放弃 (Esc)", L"Discard (Esc)")},
     {L"图形按钮_另存为", L"图片框", {22, 3, 20, 20},     true,  false, Pointer::Arrow, Button(ARTWORK_SAVE_AS_NORMAL, ARTWORK_SAVE_AS_HOT, L"另存为", L"Save as")},
     {L"图形按钮_返回",   L"图片框", {2, 3, 20, 20},      true,  false, Pointer::Arrow, Button(ARTWORK_BACK_NORMAL, ARTWORK_BACK_HOT, L"返回 (右键)", L"Back (right-click)")},
@@ -76,7 +78,6 @@ const rt::UnitTemplate kUnits[] = {
     {kWidthButtons[1],  L"图片框_工具", ToolBarCell(15), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_MEDIUM_NORMAL, ARTWORK_WIDTH_MEDIUM_HOT, ARTWORK_WIDTH_MEDIUM_CHOSEN, L"中", L"Medium")},
     {kWidthButtons[2],  L"图片框_工具", ToolBarCell(16), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_THICK_NORMAL, ARTWORK_WIDTH_THICK_HOT, ARTWORK_WIDTH_THICK_CHOSEN, L"粗", L"Thick")},
     {L"图片框_工具",    L"",       {0, 376, 352, 26},   false, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_TOOL_BAR}},
-    {L"文本框",         L"",       {0, 0, 24, 24},      false, true,  Pointer::IBeam, kTextField},
     {L"通用对话框",      L"",       {184, 264, 26, 26},  false, false, Pointer::Arrow, kSaveDialog},
     {L"画板_副",        L"",       {72, 80, 32, 20},    false, false, Pointer::Arrow, kPlainBoard},
     {L"画板1",          L"",       {48, 232, 48, 44},   true,  true,  Pointer::Arrow, kPlainBoard},

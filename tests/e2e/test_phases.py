@@ -179,6 +179,32 @@ class PhasesAndInputs(MarksBed, SaveCase):
                      if saved.pixel(x, y) == blue}
         self.assertEqual(saved_ink, shown_ink, "the mark's text is not what the field showed")
 
+    def test_a_field_opened_next_to_the_bars_lies_above_them(self):
+        red = SWATCHES["red"]
+        proc, window = self.selected()
+        # The tool bar lies just below the selection's bottom edge (y 500),
+        # left of the action bar: a line typed near that edge reaches over it.
+        over_the_bar = (400, 506, 80, 20)
+        self.choose(window, "text")
+        time.sleep(0.3)
+        before = self.bed.screenshot().crop(*over_the_bar)
+        self.bed.click(400, 496)
+        time.sleep(0.5)
+        self.bed.type_text("HHHHHH")
+        time.sleep(0.5)
+        shown = self.bed.screenshot().crop(*over_the_bar)
+
+        def reds(picture):
+            return sum(picture.pixel(x, y) == red
+                       for x in range(picture.width) for y in range(picture.height))
+
+        self.assertGreater(reds(shown), reds(before) + 20,
+                           "what is typed next to the tool bar is hidden under it")
+        self.press_key(window, "Escape")  # the field's: drops the text
+        time.sleep(0.5)
+        self.press_key(window, "Escape")
+        self.assertEqual(self.bed.wait_exit(proc), 0)
+
     def test_after_back_the_window_under_the_pointer_is_offered_at_once(self):
         proc, window = self.selected()
         self.click_button(self.DRAG[-1], BACK)

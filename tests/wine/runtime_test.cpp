@@ -297,7 +297,7 @@ TEST_F(CaptureWindowTest, CoversTheWholeScreenWithTheFrozenPicture) {
 TEST_F(CaptureWindowTest, UnitsStackInTableOrderWithTheButtonsInsideTheActionBar) {
   ASSERT_TRUE(*window_);
   EXPECT_EQ(ChildrenTopFirst(window_->hwnd()),
-            UnitWindows(*window_, {L"标签1", L"图片框", L"图片框_工具", L"文本框", L"画板_副",
+            UnitWindows(*window_, {L"标签1", L"文本框", L"图片框", L"图片框_工具", L"画板_副",
                                    L"画板1", L"画板"}));
   EXPECT_EQ(ChildrenTopFirst(unit(L"图片框_工具")),
             UnitWindows(*window_, {L"图形按钮_矩形", L"图形按钮_椭圆", L"图形按钮_箭头",
