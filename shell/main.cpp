@@ -20,8 +20,7 @@ int ProgramEntry() {
   globals::SetUp();
   rt::RegisterEndRoutine(globals::CleanUp);
   rt::MarkWindow(rt::LoadStartWindow(kCaptureWindow), kOneCapture);
-  rt::RunMessageLoop();
-  return 0;
+  return rt::RunMessageLoop();
 }
 
 }  // namespace
