@@ -44,7 +44,7 @@ CopyHotkeyAwayForDialog::CopyHotkeyAwayForDialog() {
 
 CopyHotkeyAwayForDialog::~CopyHotkeyAwayForDialog() {
   dialogOpen = false;
-  if (rt::Window* window = rt::Loaded(kCaptureWindow); window && window->active()) Resume();
+  if (rt::Window* window = CaptureWindowIfLoaded(); window && window->active()) Resume();
 }
 
 void ReleaseCopyHotkey() {
