@@ -86,7 +86,7 @@ add_library(capture_system STATIC
   output/save_selection.cpp
   notice/notice_window.cpp
   notice/notice.cpp
-  shell/globals.cpp)
+  globals/globals.cpp)
 target_link_libraries(capture_system PUBLIC capture_runtime)
 
 set(ARTWORK_RC ${PROJECT_SOURCE_DIR}/assets/artwork.rc)

@@ -1,7 +1,7 @@
 #include "capture/copy_hotkey.h"
 
 #include "capture/capture_window.h"
-#include "shell/globals.h"
+#include "globals/globals.h"
 
 namespace {
 

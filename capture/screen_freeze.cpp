@@ -2,7 +2,7 @@
 // screen with its frozen picture, and hold Ctrl+C while the capture lasts.
 #include "capture/capture_window.h"
 #include "capture/copy_hotkey.h"
-#include "shell/globals.h"
+#include "globals/globals.h"
 
 void CaptureWindowCreated(const rt::EventSource& source) {
   KeepCaptureWindow(&source.window);

@@ -2,6 +2,7 @@
 
 #include "capture/capture_window.h"
 #include "capture/copy_hotkey.h"
+#include "globals/globals.h"
 #include "notice/notice_window.h"
 #include "runtime/runtime.h"
 #include "selection/capture_state.h"
@@ -28,6 +29,7 @@ void EndCapture() {
 void Conclude(const Outcome& outcome) {
   const OutcomeReport& report = ReportOf(outcome.kind);
   EndCapture();
+  globals::savedPath = outcome.detail;
   exitCodeAfterNotice = report.exitCode;
   ShowNotice(report.noticeLead, outcome.detail, EndAfterNotice);
   // The notice window was closed before its fade was over.

@@ -5,7 +5,7 @@
 #include "capture/capture_window.h"
 #include "notice/notice_window.h"
 #include "runtime/runtime.h"
-#include "shell/globals.h"
+#include "globals/globals.h"
 
 namespace {
 

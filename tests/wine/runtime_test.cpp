@@ -17,7 +17,7 @@
 #include "notice/notice_window.h"
 #include "runtime/failure.h"
 #include "runtime/runtime.h"
-#include "shell/globals.h"
+#include "globals/globals.h"
 #include "tests/wine/win_test_support.h"
 
 namespace {
