@@ -43,4 +43,7 @@ void NoticeTimerTicked(const rt::EventSource& source) {
   globals::noticeOpacity -= kFadeStep;
   if (globals::noticeOpacity >= kDoneBelowOpacity) return;
   if (auto faded = std::exchange(whenFaded, nullptr)) faded();
+  // The program goes on after this notice: it goes away, and ShowNotice returns.
+  source.window.StopTimers();
+  source.window.Close();
 }

@@ -12,8 +12,9 @@ inline constexpr int kNoticeHeight = 32;
 
 // Shows the notice bar modally with `lead` followed by `text`, and fades it
 // out; `faded` runs from inside the notice's own loop when the fade is over.
-// Returns when the notice window was closed before that, or at once when it
-// was open already (it then goes on showing what it showed).
+// When `faded` returns (the program goes on), the notice window closes.
+// Returns once the notice window is gone, or at once when it was open
+// already (it then goes on showing what it showed).
 void ShowNotice(std::wstring_view lead, std::wstring_view text, void (*faded)());
 
 void NoticeWindowCreated(const rt::EventSource& source);

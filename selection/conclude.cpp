@@ -30,8 +30,15 @@ void Conclude(const Outcome& outcome) {
   const OutcomeReport& report = ReportOf(outcome.kind);
   EndCapture();
   globals::savedPath = outcome.detail;
-  exitCodeAfterNotice = report.exitCode;
-  ShowNotice(report.noticeLead, outcome.detail, EndAfterNotice);
-  // The notice window was closed before its fade was over.
-  rt::EndProgram(report.exitCode);
+  if (outcome.after == AfterNotice::EndProgram) {
+    exitCodeAfterNotice = report.exitCode;
+    ShowNotice(report.noticeLead, outcome.detail, EndAfterNotice);
+    // The notice window was closed before its fade was over.
+    rt::EndProgram(report.exitCode);
+  }
+  // The notice closes itself once faded; the capture window goes after it, and
+  // the program ends when the last of its windows has closed.
+  rt::SetExitCode(report.exitCode);
+  ShowNotice(report.noticeLead, outcome.detail, nullptr);
+  CaptureWindow().Close();
 }
