@@ -153,6 +153,7 @@ if(HAVE_GTEST)
   add_executable(runtime_tests
     tests/wine/runtime_test.cpp
     tests/wine/runtime_events_test.cpp
+    tests/wine/several_windows_test.cpp
     tests/wine/clipboard_test.cpp
     tests/wine/file_replace_test.cpp
     tests/wine/save_dialog_test.cpp
