@@ -87,7 +87,7 @@ add_library(capture_system STATIC
   output/save_selection.cpp
   notice/notice_window.cpp
   notice/notice.cpp
-  shell/globals.cpp)
+  globals/globals.cpp)
 target_link_libraries(capture_system PUBLIC capture_runtime)
 
 set(ARTWORK_RC ${PROJECT_SOURCE_DIR}/assets/artwork.rc)
@@ -154,6 +154,7 @@ if(HAVE_GTEST)
   add_executable(runtime_tests
     tests/wine/runtime_test.cpp
     tests/wine/runtime_events_test.cpp
+    tests/wine/several_windows_test.cpp
     tests/wine/clipboard_test.cpp
     tests/wine/file_replace_test.cpp
     tests/wine/save_dialog_test.cpp

@@ -2,7 +2,19 @@
 
 #include "capture/tool_bar.h"
 
-rt::Window& CaptureWindow() { return rt::LoadedWindow(kCaptureWindow); }
+namespace {
+
+rt::Window* captureWindow = nullptr;
+
+}  // namespace
+
+void KeepCaptureWindow(rt::Window* window) { captureWindow = window; }
+rt::Window* CaptureWindowIfLoaded() { return captureWindow; }
+
+rt::Window& CaptureWindow() {
+  if (!captureWindow) rt::FailRuntime(rt::Failure::UnitAccess);
+  return *captureWindow;
+}
 rt::Label& 标签1() { return CaptureWindow().Get<rt::Label>(L"标签1"); }
 rt::PicBox& 图片框() { return CaptureWindow().Get<rt::PicBox>(L"图片框"); }
 rt::CommonDlg& 通用对话框() { return CaptureWindow().Get<rt::CommonDlg>(L"通用对话框"); }

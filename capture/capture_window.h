@@ -21,8 +21,13 @@ inline constexpr rt::CommonDlgSettings kSaveDialog{
     .keepCurrentFolder = true,
 };
 
-// The loaded capture window and its units, by their template names.
+// The capture window and its units, by their template names: the window
+// itself as it was kept when it was built, from its created handler until its
+// about-to-be-destroyed handler. Reaching it outside that time is a runtime
+// failure.
 rt::Window& CaptureWindow();
+// The same, or nothing outside that time.
+rt::Window* CaptureWindowIfLoaded();
 rt::Label& 标签1();
 rt::PicBox& 图片框();
 rt::CommonDlg& 通用对话框();
@@ -34,6 +39,9 @@ rt::DrawPanel& 画板();
 // boards have the window's size).
 core::Rect CapturedScreen();
 
-// Handlers of the window itself.
-void CaptureWindowCreated();
-void CaptureWindowDestroying();
+// Handlers of the window itself: they keep the window, and let it go.
+void CaptureWindowCreated(const rt::EventSource& source);
+void CaptureWindowDestroying(const rt::EventSource& source);
+
+// Keeps `window` as the capture window, or none (nullptr).
+void KeepCaptureWindow(rt::Window* window);

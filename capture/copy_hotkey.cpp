@@ -1,7 +1,7 @@
 #include "capture/copy_hotkey.h"
 
 #include "capture/capture_window.h"
-#include "shell/globals.h"
+#include "globals/globals.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ CopyHotkeyAwayForDialog::CopyHotkeyAwayForDialog() {
 
 CopyHotkeyAwayForDialog::~CopyHotkeyAwayForDialog() {
   dialogOpen = false;
-  if (rt::Window* window = rt::Loaded(kCaptureWindow); window && window->active()) Resume();
+  if (rt::Window* window = CaptureWindowIfLoaded(); window && window->active()) Resume();
 }
 
 void LendCopyHotkeyToTextField() {

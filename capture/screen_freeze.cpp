@@ -2,9 +2,10 @@
 // screen with its frozen picture, and hold Ctrl+C while the capture lasts.
 #include "capture/capture_window.h"
 #include "capture/copy_hotkey.h"
-#include "shell/globals.h"
+#include "globals/globals.h"
 
-void CaptureWindowCreated() {
+void CaptureWindowCreated(const rt::EventSource& source) {
+  KeepCaptureWindow(&source.window);
   rt::Window& window = CaptureWindow();
   window.SetWidth(rt::ScreenWidth());
   window.SetHeight(rt::ScreenHeight());
@@ -31,7 +32,8 @@ void CaptureWindowCreated() {
   RegisterCopyHotkey();
 }
 
-void CaptureWindowDestroying() {
+void CaptureWindowDestroying(const rt::EventSource&) {
   ReleaseCopyHotkey();
   rt::ReleaseOnlyInstance();
+  KeepCaptureWindow(nullptr);
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "globals/globals.h"
 #include "notice/notice_window.h"
-#include "shell/globals.h"
 
 namespace {
 
@@ -12,34 +12,38 @@ constexpr int kFullOpacity = 255;
 constexpr int kFadeStep = 2;
 constexpr int kDoneBelowOpacity = 100;
 
-// Of the notice being shown.
-std::wstring lead;
+// Of the notice being shown: its whole line, lead and text.
+std::wstring shown;
 void (*whenFaded)() = nullptr;
 
 }  // namespace
 
-void ShowNotice(std::wstring_view noticeLead, std::wstring_view text, void (*faded)()) {
-  globals::savedPath = std::wstring(text);
-  lead = noticeLead;
+void ShowNotice(std::wstring_view lead, std::wstring_view text, void (*faded)()) {
+  shown = std::wstring(lead) + std::wstring(text);
   whenFaded = faded;
   rt::LoadModal(kNoticeWindow);
 }
 
-void NoticeWindowCreated() {
-  rt::Window& window = NoticeWindow();
+void NoticeWindowCreated(const rt::EventSource& source) {
+  rt::Window& window = source.window;
   window.SetWidth(kNoticeWidth);
   window.SetHeight(kNoticeHeight);
-  图片框1().SetWidth(kNoticeWidth);
-  图片框1().SetHeight(kNoticeHeight);
-  透明标签1().SetWidth(kNoticeWidth);
-  透明标签1().SetHeight(kNoticeHeight);
-  透明标签1().SetCaption(lead + globals::savedPath.value_or(L""));
+  auto& background = window.Get<rt::PicBox>(L"图片框1");
+  background.SetWidth(kNoticeWidth);
+  background.SetHeight(kNoticeHeight);
+  auto& message = window.Get<rt::TransLabel>(L"透明标签1");
+  message.SetWidth(kNoticeWidth);
+  message.SetHeight(kNoticeHeight);
+  message.SetCaption(shown);
   globals::noticeOpacity = kFullOpacity;
 }
 
-void NoticeTimerTicked() {
-  rt::SetWindowTransparency(NoticeWindow().native(), globals::noticeOpacity);
+void NoticeTimerTicked(const rt::EventSource& source) {
+  rt::SetWindowTransparency(source.window.native(), globals::noticeOpacity);
   globals::noticeOpacity -= kFadeStep;
   if (globals::noticeOpacity >= kDoneBelowOpacity) return;
   if (auto faded = std::exchange(whenFaded, nullptr)) faded();
+  // The program goes on after this notice: it goes away, and ShowNotice returns.
+  source.window.StopTimers();
+  source.window.Close();
 }

@@ -38,7 +38,3 @@ const rt::WindowTemplate kNoticeWindow{
     .units = kUnits,
     .bindings = kBindings,
 };
-
-rt::Window& NoticeWindow() { return rt::LoadedWindow(kNoticeWindow); }
-rt::PicBox& 图片框1() { return NoticeWindow().Get<rt::PicBox>(L"图片框1"); }
-rt::TransLabel& 透明标签1() { return NoticeWindow().Get<rt::TransLabel>(L"透明标签1"); }

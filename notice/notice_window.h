@@ -12,13 +12,10 @@ inline constexpr int kNoticeHeight = 32;
 
 // Shows the notice bar modally with `lead` followed by `text`, and fades it
 // out; `faded` runs from inside the notice's own loop when the fade is over.
-// Returns when the notice window was closed before that, or at once when it
-// was open already.
+// When `faded` returns (the program goes on), the notice window closes.
+// Returns once the notice window is gone, or at once when it was open
+// already (it then goes on showing what it showed).
 void ShowNotice(std::wstring_view lead, std::wstring_view text, void (*faded)());
 
-rt::Window& NoticeWindow();
-rt::PicBox& 图片框1();
-rt::TransLabel& 透明标签1();
-
-void NoticeWindowCreated();
-void NoticeTimerTicked();
+void NoticeWindowCreated(const rt::EventSource& source);
+void NoticeTimerTicked(const rt::EventSource& source);

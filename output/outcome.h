@@ -16,9 +16,15 @@
 enum class OutcomeKind { OUTPUT_OUTCOMES(OUTPUT_OUTCOME_ENUMERATOR) };
 #undef OUTPUT_OUTCOME_ENUMERATOR
 
+// What follows the notice that reports an outcome: the program ends with the
+// outcome's exit code, or it goes on (a window of it stays) and ends with
+// that exit code once its last window has closed.
+enum class AfterNotice { EndProgram, GoOn };
+
 struct Outcome {
   OutcomeKind kind;
   std::wstring detail;
+  AfterNotice after = AfterNotice::EndProgram;  // so for every outcome of today
 };
 
 struct OutcomeReport {

@@ -44,6 +44,16 @@ constexpr std::size_t HandlerIndex() {
   }
 }
 
+// The handler type that is also told the event's source.
+template <class H>
+struct SourcedForm;
+template <class... Args>
+struct SourcedForm<void (*)(Args...)> {
+  using type = void (*)(const EventSource&, Args...);
+};
+template <class H>
+using Sourced = typename SourcedForm<H>::type;
+
 template <Event E>
 struct EventTraits;
 #define RT_EVENT_TRAITS(event, raiser, handler) \
@@ -58,8 +68,10 @@ RT_EVENTS(RT_EVENT_TRAITS)
 struct EventRow {
   std::optional<Kind> raiser;  // nothing: the window itself
   std::size_t handler;         // the alternative of Handler it is delivered to
+  std::size_t sourcedHandler;  // the same, also told the source
 };
-#define RT_EVENT_ROW(event, raiser, handler) EventRow{RaiserKind<raiser>(), HandlerIndex<handler>()},
+#define RT_EVENT_ROW(event, raiser, handler) \
+  EventRow{RaiserKind<raiser>(), HandlerIndex<handler>(), HandlerIndex<Sourced<handler>>()},
 inline constexpr EventRow kEventRows[] = {RT_EVENTS(RT_EVENT_ROW)};
 #undef RT_EVENT_ROW
 static_assert(std::size(kEventRows) == kEventCount);
@@ -68,16 +80,24 @@ using HandlerSlots = std::array<std::optional<Handler>, kEventCount>;
 
 bool Ending();
 
+EventSource SourceOf(Window& window);
+EventSource SourceOf(Unit& unit);
+
 // Runs the handler bound to `event` of `raiser`, if any; nothing once the
 // program is ending. Only the class the list names may raise an event, with
 // the arguments its handler type takes.
 template <Event E, class Raiser, class... Args>
-void RaiseEvent(const Raiser& raiser, Args... args) {
+void RaiseEvent(Raiser& raiser, Args... args) {
   static_assert(std::is_same_v<typename EventTraits<E>::Raiser, Raiser>,
                 "this class does not raise that event");
+  using Plain = typename EventTraits<E>::HandlerType;
   const std::optional<Handler>& slot = raiser.handlers()[static_cast<int>(E)];
   if (!slot || Ending()) return;
-  if (auto* h = std::get_if<typename EventTraits<E>::HandlerType>(&*slot)) (*h)(args...);
+  if (auto* h = std::get_if<Plain>(&*slot)) {
+    (*h)(args...);
+  } else if (auto* sourced = std::get_if<Sourced<Plain>>(&*slot)) {
+    (*sourced)(SourceOf(raiser), args...);
+  }
 }
 
 }  // namespace rt

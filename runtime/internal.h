@@ -25,6 +25,9 @@ HCURSOR SystemPointer(Pointer pointer);
 // True from the moment the program starts ending: no handler runs after it.
 bool Ending();
 
+// The exit code set for the end when the last window has closed.
+int ExitCodeAtLastClose();
+
 // The windows that are loaded now, oldest first.
 std::vector<Window*>& LoadedWindows();
 bool IsLoaded(const Window* window);

@@ -65,10 +65,15 @@ int ModifierState() {
          (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
 }
 
-Window& LoadStartWindow(const WindowTemplate& t) {
+Window* Load(const WindowTemplate& t) {
   Window* w = BuildWindow(t);
+  if (w) Show(*w);
+  return w;
+}
+
+Window& LoadStartWindow(const WindowTemplate& t) {
+  Window* w = Load(t);
   if (!w) FailRuntime(Failure::StartWindow);
-  Show(*w);
   return *w;
 }
 
@@ -121,9 +126,10 @@ void LoadModal(const WindowTemplate& t) {
   }
 }
 
-void RunMessageLoop() {
+int RunMessageLoop() {
   MSG msg;
   while (!LoadedWindows().empty() && GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+  return ExitCodeAtLastClose();
 }
 
 }  // namespace rt

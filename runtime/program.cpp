@@ -23,6 +23,7 @@ struct State {
   bool ending = false;
   DWORD userInterfaceThread = 0;
   void (*endRoutine)() = nullptr;
+  int exitCodeAtLastClose = 0;
   std::vector<Window*> loaded;
   std::vector<std::unique_ptr<Window>> retired;
 };
@@ -83,6 +84,9 @@ void Start(std::initializer_list<const WindowTemplate*> templates) {
 }
 
 void RegisterEndRoutine(void (*routine)()) { state().endRoutine = routine; }
+
+void SetExitCode(int exitCode) { state().exitCodeAtLastClose = exitCode; }
+int ExitCodeAtLastClose() { return state().exitCodeAtLastClose; }
 
 void EndProgram(int exitCode) {
   State& s = state();

@@ -23,8 +23,13 @@ bool OnUserInterfaceThread();
 // after all windows are gone.
 void RegisterEndRoutine(void (*routine)());
 
-// Builds the start window, runs its created handler, shows it and returns.
-// A window that cannot be built is a runtime failure.
+// Builds a window, runs its created handler, shows it and returns it without
+// waiting; nothing when it cannot be built. Several windows of one template
+// may be loaded at once: their handlers are told which one raised an event
+// (EventSource).
+Window* Load(const WindowTemplate& t);
+
+// The same for the start window: one that cannot be built is a runtime failure.
 Window& LoadStartWindow(const WindowTemplate& t);
 
 // Loads a window modally: builds and shows it, disables the other windows and
@@ -32,13 +37,19 @@ Window& LoadStartWindow(const WindowTemplate& t);
 // loaded it is brought to the front and the call returns at once.
 void LoadModal(const WindowTemplate& t);
 
-// The loaded window built from this template, if any.
+// The first loaded window built from this template (the one loaded
+// earliest), if any.
 Window* Loaded(const WindowTemplate& t);
-// The loaded window built from this template; a runtime failure when there is none.
+// The same; a runtime failure when there is none.
 Window& LoadedWindow(const WindowTemplate& t);
 
-// Dispatches events until no loaded window is left.
-void RunMessageLoop();
+// The exit code the program ends with when its last window has closed; 0
+// until it is set. An end that the program calls (EndProgram) gives its own.
+void SetExitCode(int exitCode);
+
+// Dispatches events until no loaded window is left, then returns the exit
+// code set for that end.
+int RunMessageLoop();
 
 // Destroys every window without running any handler, runs the end routine,
 // releases OLE and ends the process.

@@ -8,10 +8,12 @@
 namespace rt {
 namespace {
 
-// Whether `kind` (nothing: the window itself) raises `event`, with a handler of its type.
+// Whether `kind` (nothing: the window itself) raises `event`, with a handler
+// of its type, told the source or not.
 bool Fits(Event event, const Handler& handler, std::optional<Kind> kind) {
   const EventRow& row = kEventRows[static_cast<int>(event)];
-  return row.raiser == kind && handler.index() == row.handler;
+  return row.raiser == kind &&
+         (handler.index() == row.handler || handler.index() == row.sourcedHandler);
 }
 
 // Every parent chain ends at the window: no unit is its own ancestor.

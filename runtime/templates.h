@@ -161,13 +161,30 @@ constexpr int kCtrl = 1;
 constexpr int kShift = 2;
 constexpr int kAlt = 4;
 
+class Window;
+class Unit;
+
+// Who raised an event: the loaded window, and the unit on it when a unit
+// raised it. Several windows of one template can be loaded at once; this is
+// how a handler tells them apart.
+struct EventSource {
+  Window& window;
+  Unit* unit = nullptr;  // nothing: the window itself
+};
+
 using PlainHandler = void (*)();
 // Positions are signed: while a board keeps the mouse, the pointer may be
 // left of or above it.
 using MouseHandler = void (*)(int x, int y, int modifiers);
 // Key presses (key code, modifiers) and feedback (two integers) both deliver a pair.
 using PairHandler = void (*)(int first, int second);
-using Handler = std::variant<PlainHandler, MouseHandler, PairHandler>;
+// The same handlers, also told where the event came from. Every event may be
+// bound to either form of its handler type.
+using SourcedPlainHandler = void (*)(const EventSource& source);
+using SourcedMouseHandler = void (*)(const EventSource& source, int x, int y, int modifiers);
+using SourcedPairHandler = void (*)(const EventSource& source, int first, int second);
+using Handler = std::variant<PlainHandler, MouseHandler, PairHandler, SourcedPlainHandler,
+                             SourcedMouseHandler, SourcedPairHandler>;
 
 struct Binding {
   std::wstring_view unit;  // empty: the window itself

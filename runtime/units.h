@@ -41,6 +41,8 @@ class Unit {
 
   std::wstring_view name() const { return name_; }
   Kind kind() const { return kind_; }
+  // The window it was built on.
+  Window& window() const { return window_; }
 
   int left() const { return rect_.left; }
   int top() const { return rect_.top; }
@@ -208,7 +210,7 @@ class Timer : public Unit {
   Timer(Window& window, const UnitTemplate& t);
   void Start();
   void Stop();
-  void Tick() const { RaiseEvent<Event::Tick>(*this); }
+  void Tick() { RaiseEvent<Event::Tick>(*this); }
 
  private:
   bool hasSystemWindow() const override { return false; }

@@ -189,6 +189,12 @@ void Window::SetVisible(bool visible) {
   ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
 }
 
+// Posted, not sent: the handler that asks may still use the window and its
+// units, which a destruction from inside it would pull away.
+void Window::Close() {
+  if (hwnd_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
 bool Window::CanTakeFocus(const Unit& unit) const {
   return unit.takesFocus_ && unit.hwnd_ && IsWindowVisible(unit.hwnd_) &&
          IsWindowEnabled(unit.hwnd_);
@@ -235,7 +241,7 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
     case WM_TIMER:
       for (const auto& u : units_) {
         if (u->kind() == Kind::Timer) {
-          const auto& timer = static_cast<const Timer&>(*u);
+          auto& timer = static_cast<Timer&>(*u);
           if (reinterpret_cast<std::uintptr_t>(&timer) == wParam) timer.Tick();
         }
       }
@@ -290,7 +296,7 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       RetireWindow(this);
       // A window whose build failed was never loaded: its end ends no loop.
-      if (wasLoaded && loaded.empty()) PostQuitMessage(0);
+      if (wasLoaded && loaded.empty()) PostQuitMessage(ExitCodeAtLastClose());
       return 0;
     }
     default:
@@ -332,6 +338,9 @@ LRESULT CALLBACK UnitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   if (u->OnMessage(message, wParam, lParam, result)) return result;
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
+
+EventSource SourceOf(Window& w) { return {w, nullptr}; }
+EventSource SourceOf(Unit& u) { return {u.window(), &u}; }
 
 void Attach(Window& w, HWND hwnd) {
   w.hwnd_ = hwnd;

@@ -41,6 +41,10 @@ class Window {
   void SetHeight(int height);
   bool visible() const;
   void SetVisible(bool visible);
+  // Asks the window to close, as a plain Esc does: once the handler running
+  // now has returned, it is destroyed and its about-to-be-destroyed handler
+  // runs. The last window of the program to close ends its message loop.
+  void Close();
   // Where its client area's top-left corner is on the screen.
   core::PointRecord ClientOrigin() const;
   // Where the pointer is in its client pixels; none when it lies outside them.

@@ -9,7 +9,7 @@
 #include "core/selection_handles.h"
 #include "core/selection_rectangle.h"
 #include "core/window_list.h"
-#include "shell/globals.h"
+#include "globals/globals.h"
 
 enum class CapturePhase {
   Idle,         // selecting: the window under the pointer is offered

@@ -2,6 +2,7 @@
 
 #include "capture/capture_window.h"
 #include "capture/copy_hotkey.h"
+#include "globals/globals.h"
 #include "notice/notice_window.h"
 #include "runtime/runtime.h"
 #include "selection/capture_state.h"
@@ -28,8 +29,16 @@ void EndCapture() {
 void Conclude(const Outcome& outcome) {
   const OutcomeReport& report = ReportOf(outcome.kind);
   EndCapture();
-  exitCodeAfterNotice = report.exitCode;
-  ShowNotice(report.noticeLead, outcome.detail, EndAfterNotice);
-  // The notice window was closed before its fade was over.
-  rt::EndProgram(report.exitCode);
+  globals::savedPath = outcome.detail;
+  if (outcome.after == AfterNotice::EndProgram) {
+    exitCodeAfterNotice = report.exitCode;
+    ShowNotice(report.noticeLead, outcome.detail, EndAfterNotice);
+    // The notice window was closed before its fade was over.
+    rt::EndProgram(report.exitCode);
+  }
+  // The notice closes itself once faded; the capture window goes after it, and
+  // the program ends when the last of its windows has closed.
+  rt::SetExitCode(report.exitCode);
+  ShowNotice(report.noticeLead, outcome.detail, nullptr);
+  CaptureWindow().Close();
 }

@@ -3,7 +3,9 @@
 // knows both the capture window and the notice.
 #include "output/outcome.h"
 
-// Every outcome of today ends the capture: the capture window is hidden,
-// Ctrl+C given back, the notice shows the outcome's text, and the program
-// ends with the outcome's exit code when the notice is done or closed.
+// Every outcome ends the capture: the capture window is hidden, Ctrl+C given
+// back and the notice shows the outcome's text. Then, as the outcome says,
+// the program ends with the outcome's exit code when the notice is done or
+// closed (every outcome of today), or it goes on: the capture window closes
+// too, and the program ends with that exit code when its last window closes.
 void Conclude(const Outcome& outcome);

@@ -5,7 +5,7 @@
 #include "capture/capture_window.h"
 #include "notice/notice_window.h"
 #include "runtime/runtime.h"
-#include "shell/globals.h"
+#include "globals/globals.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ int ProgramEntry() {
   globals::SetUp();
   rt::RegisterEndRoutine(globals::CleanUp);
   rt::MarkWindow(rt::LoadStartWindow(kCaptureWindow), kOneCapture);
-  rt::RunMessageLoop();
-  return 0;
+  return rt::RunMessageLoop();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The runtime under Wine, in process: windows built from templates, the
 // capture window, picture buttons, the keyboard filter, focus, hotkeys,
-// drawing boards and failure texts.
+// drawing boards and the report of a failure.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,9 +17,8 @@
 #include "capture/capture_window.h"
 #include "core/picture_bytes.h"
 #include "notice/notice_window.h"
-#include "runtime/failure.h"
 #include "runtime/runtime.h"
-#include "shell/globals.h"
+#include "globals/globals.h"
 #include "tests/wine/win_test_support.h"
 
 namespace {
@@ -294,37 +295,69 @@ TEST_F(CaptureWindowTest, CoversTheWholeScreenWithTheFrozenPicture) {
   EXPECT_EQ(wt::FirstDifference(画板().kept().image(), screenBefore_), "same");
 }
 
-TEST_F(CaptureWindowTest, UnitsStackInTableOrderWithTheButtonsInsideTheActionBar) {
+TEST_F(CaptureWindowTest, EachPointReachesTheUnitThatLiesOnTopThere) {
   ASSERT_TRUE(*window_);
-  EXPECT_EQ(ChildrenTopFirst(window_->hwnd()),
-            UnitWindows(*window_, {L"标签1", L"文本框", L"图片框", L"图片框_工具", L"画板_副",
-                                   L"画板1", L"画板"}));
-  EXPECT_EQ(ChildrenTopFirst(unit(L"图片框_工具")),
-            UnitWindows(*window_, {L"图形按钮_矩形", L"图形按钮_椭圆", L"图形按钮_箭头",
-                                   L"图形按钮_画笔", L"图形按钮_荧光笔", L"图形按钮_文字",
-                                   L"图形按钮_马赛克", L"图形按钮_序号", L"图形按钮_红",
-                                   L"图形按钮_黄", L"图形按钮_绿", L"图形按钮_蓝", L"图形按钮_黑",
-                                   L"图形按钮_白", L"图形按钮_细", L"图形按钮_中", L"图形按钮_粗"}));
-  const HWND bar = unit(L"图片框");
-  EXPECT_EQ(ChildrenTopFirst(bar), UnitWindows(*window_, {L"图形按钮_放弃", L"图形按钮_另存为",
-                                                          L"图形按钮_返回", L"图形按钮_确定"}));
-  // From left to right Back, Save as, Discard, OK, side by side without gaps;
-  // the bar leaves 2 pixels on the left, 6 on the right and 3 above and below.
-  const RECT barClient = [&] {
-    RECT r{};
-    GetClientRect(bar, &r);
-    return r;
-  }();
-  int expectedLeft = 2;
-  for (const wchar_t* name : {L"图形按钮_返回", L"图形按钮_另存为", L"图形按钮_放弃", L"图形按钮_确定"}) {
-    const core::Rect r = RectInParent(unit(name));
-    EXPECT_EQ(GetParent(unit(name)), bar);
-    EXPECT_EQ(r.left, expectedLeft) << "no gap before the button";
-    EXPECT_EQ(r.top, 3);
-    EXPECT_EQ(barClient.bottom - r.bottom(), 3);
-    expectedLeft = r.right();
+  rt::Window& w = **window_;
+  // The unit (or the window, or the box itself) that a point of `parent`'s
+  // client area reaches: hidden units are passed over, as the pointer does.
+  const auto hit = [&](HWND parent, int x, int y) -> std::wstring {
+    const HWND h = ChildWindowFromPointEx(parent, POINT{x, y}, CWP_SKIPINVISIBLE);
+    if (h == parent) return L"(itself)";
+    for (const wchar_t* name :
+         {L"画板", L"画板1", L"画板_副", L"图片框", L"图片框_工具", L"文本框", L"标签1",
+          L"图形按钮_返回", L"图形按钮_另存为", L"图形按钮_放弃", L"图形按钮_确定",
+          L"图形按钮_矩形", L"图形按钮_序号", L"图形按钮_红", L"图形按钮_白", L"图形按钮_细",
+          L"图形按钮_粗"}) {
+      if (h && h == unit(name)) return name;
+    }
+    return L"(another window)";
+  };
+  struct Case {
+    int x, y;
+    const wchar_t* unit;
+  };
+  const auto check = [&](const char* when, HWND parent, std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(hit(parent, c.x, c.y), c.unit) << when << ", at " << c.x << ", " << c.y;
+    }
+  };
+
+  check("at the start", window_->hwnd(), {{700, 400, L"画板"}, {0, 0, L"画板"}, {410, 190, L"画板"}});
+
+  w.Get<rt::DrawPanel>(L"画板1").SetVisible(true);
+  check("with the selected picture shown", window_->hwnd(), {{700, 400, L"画板1"}, {3, 3, L"画板1"}});
+
+  // The action bar and the tool bar shown at one place: the action bar lies on top.
+  for (const wchar_t* bar : {L"图片框", L"图片框_工具"}) {
+    w.Get<rt::PicBox>(bar).SetLeft(600);
+    w.Get<rt::PicBox>(bar).SetTop(300);
+    w.Get<rt::PicBox>(bar).SetVisible(true);
   }
-  EXPECT_EQ(barClient.right - expectedLeft, 6);
+  check("with both bars shown", window_->hwnd(),
+        {{600, 300, L"图片框"}, {687, 325, L"图片框"}, {688, 310, L"图片框_工具"},
+         {951, 325, L"图片框_工具"}, {952, 310, L"画板1"}, {650, 326, L"画板1"}});
+
+  // Back, Save as, Discard and OK side by side, inside a margin of the bar's own.
+  check("on the action bar", unit(L"图片框"),
+        {{2, 3, L"图形按钮_返回"}, {21, 22, L"图形按钮_返回"}, {22, 12, L"图形按钮_另存为"},
+         {41, 12, L"图形按钮_另存为"}, {42, 12, L"图形按钮_放弃"}, {62, 3, L"图形按钮_确定"},
+         {81, 22, L"图形按钮_确定"}, {1, 12, L"(itself)"}, {82, 12, L"(itself)"},
+         {87, 12, L"(itself)"}, {30, 2, L"(itself)"}, {30, 23, L"(itself)"}});
+  // The tools, then the swatches and the widths, each group set off by a gap.
+  check("on the tool bar", unit(L"图片框_工具"),
+        {{2, 3, L"图形按钮_矩形"}, {161, 22, L"图形按钮_序号"}, {163, 12, L"(itself)"},
+         {166, 12, L"图形按钮_红"}, {285, 12, L"图形按钮_白"}, {287, 12, L"(itself)"},
+         {290, 12, L"图形按钮_细"}, {349, 12, L"图形按钮_粗"}, {350, 12, L"(itself)"}});
+
+  // The text field, once opened, lies over the picture and over the bars,
+  // so that what is typed next to them stays in sight.
+  auto& field = w.Get<rt::TextField>(L"文本框");
+  field.SetLeft(680);
+  field.SetTop(320);
+  field.SetVisible(true);
+  check("with the text field open", window_->hwnd(),
+        {{682, 322, L"文本框"}, {695, 322, L"文本框"}, {690, 335, L"文本框"},
+         {650, 322, L"图片框"}, {710, 322, L"图片框_工具"}});
 }
 
 TEST_F(CaptureWindowTest, ShowsTheCrossHairOverThePictureAndTheArrowOverTheActionBar) {
@@ -866,22 +899,87 @@ TEST_F(DrawPanelTest, TheScreenShowsTheKeptImageWhetherTheBoardWasDrawnHiddenOrS
   EXPECT_EQ(screenMatches(L"target"), "same") << "copied to while shown";
 }
 
-// ---- failure texts -------------------------------------------------------------
+// ---- failure reports -----------------------------------------------------------
 
-TEST(FailureText, NamesTheFailureAfterTheRuntimesLead) {
+// Each ends the process it runs in with a failure of the runtime: they run
+// only in a process of their own (see the next test).
+TEST(RuntimeFailure, DISABLED_AUnitReachedThatIsNotThere) {
+  BuiltWindow w(kLayoutWindow);
+  w->Get<rt::DrawPanel>(L"label");  // a Label, not a board
+}
+void* volatile kept = nullptr;  // so that the allocation is not left out
+TEST(RuntimeFailure, DISABLED_MoreMemoryThanThereIs) {
+  volatile std::size_t bytes = std::size_t{1} << 62;
+  kept = ::operator new(bytes);
+}
+
+// The box a failure shows in a process of its own (the text of its static
+// control), once it has been confirmed, and that process's exit code.
+struct FailureShown {
+  std::wstring text = L"(no box)";
+  DWORD exitCode = 0;
+};
+
+FailureShown RunFailing(const char* test) {
+  FailureShown shown;
+  wchar_t self[MAX_PATH];
+  if (!GetModuleFileNameW(nullptr, self, MAX_PATH)) return shown;
+  std::wstring command = std::wstring(L"\"") + self +
+                         L"\" --gtest_also_run_disabled_tests --gtest_filter=RuntimeFailure." +
+                         std::wstring(test, test + std::strlen(test));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION child{};
+  if (!CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &child)) {
+    return shown;
+  }
+  struct Search {
+    DWORD process;
+    HWND box = nullptr;
+  } search{child.dwProcessId};
+  const auto findBox = [](HWND h, LPARAM param) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(h, &process);
+    wchar_t title[16] = {};
+    GetWindowTextW(h, title, 16);
+    if (process != s->process || !IsWindowVisible(h) || std::wstring(title) != L"错误") return TRUE;
+    s->box = h;
+    return FALSE;
+  };
+  for (int waited = 0; !search.box && waited < 60000; waited += 100) {
+    if (WaitForSingleObject(child.hProcess, 100) == WAIT_OBJECT_0) break;  // ended without a box
+    EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
+  }
+  if (search.box) {
+    wchar_t text[512] = {};
+    GetDlgItemTextW(search.box, 0xFFFF, text, 512);  // the message box's text control
+    shown.text = text;
+    shown.text.erase(std::remove(shown.text.begin(), shown.text.end(), L'\r'), shown.text.end());
+    PostMessageW(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  if (WaitForSingleObject(child.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(child.hProcess, 1);
+  GetExitCodeProcess(child.hProcess, &shown.exitCode);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  return shown;
+}
+
+TEST(RuntimeFailure, IsShownInABoxAfterTheRuntimesLeadAndEndsTheProcessWithMinusOne) {
   const struct {
-    rt::Failure failure;
-    std::size_t bytes;
+    const char* test;
     const wchar_t* text;
   } kCases[] = {
-      {rt::Failure::StartWindow, 0, L"运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"},
-      {rt::Failure::TemplateData, 0, L"运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n"},
-      {rt::Failure::Memory, 1024, L"运行时出错!\r\n\r\n错误信息：分配 1024 字节内存失败!\r\n"},
-      {rt::Failure::Memory, 4294967296u, L"运行时出错!\r\n\r\n错误信息：分配 4294967296 字节内存失败!\r\n"},
-      {rt::Failure::UnitAccess, 0, L"运行时出错!\r\n\r\n错误信息：访问窗口单元出错!\r\n"},
+      {"DISABLED_AUnitReachedThatIsNotThere", L"运行时出错!\n\n错误信息：访问窗口单元出错!\n"},
+      {"DISABLED_MoreMemoryThanThereIs",
+       L"运行时出错!\n\n错误信息：分配 4611686018427387904 字节内存失败!\n"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(rt::FailureText(c.failure, c.bytes), c.text);
+    SCOPED_TRACE(c.test);
+    const FailureShown shown = RunFailing(c.test);
+    EXPECT_EQ(shown.text, c.text);
+    EXPECT_EQ(shown.exitCode, static_cast<DWORD>(-1));
   }
 }
 

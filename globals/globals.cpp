@@ -1,4 +1,4 @@
-#include "shell/globals.h"
+#include "globals/globals.h"
 
 namespace globals {
 
