@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "runtime/covering_font.h"
 #include "runtime/handles.h"
 
 namespace rt {
@@ -49,22 +50,6 @@ const Face& ChosenFace() {
   return face;
 }
 
-GdiFont MakeFont(int characterHeight) {
-  const Face& face = ChosenFace();
-  LOGFONTW lf{};
-  lf.lfHeight = -characterHeight;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = face.chinese ? GB2312_CHARSET : DEFAULT_CHARSET;
-  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  // Grey levels, never the colour fringes of ClearType: the text becomes a
-  // mask of one colour, and the field shows it the way the mark will.
-  lf.lfQuality = ANTIALIASED_QUALITY;
-  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  face.name.copy(lf.lfFaceName, std::min<std::size_t>(face.name.size(), LF_FACESIZE - 1));
-  return GdiFont(CreateFontIndirectW(&lf));
-}
-
 }  // namespace
 
 std::wstring_view TypedTextFace() { return ChosenFace().name; }
@@ -72,7 +57,13 @@ std::wstring_view TypedTextFace() { return ChosenFace().name; }
 HFONT TypedTextFont(int characterHeight) {
   static std::map<int, GdiFont> fonts;
   GdiFont& font = fonts[characterHeight];
-  if (!font) font = MakeFont(characterHeight);
+  if (!font) {
+    const Face& face = ChosenFace();
+    // Grey levels, never the colour fringes of ClearType: the text becomes a
+    // mask of one colour, and the field shows it the way the mark will.
+    font = CreateFaceFont(face.name, characterHeight,
+                          face.chinese ? GB2312_CHARSET : DEFAULT_CHARSET, ANTIALIASED_QUALITY);
+  }
   return font.get();
 }
 
