@@ -226,7 +226,8 @@ class TextField : public Unit {
   TextField(Window& window, const UnitTemplate& t);
   ~TextField() override;
 
-  // What is typed, lines separated by "\n".
+  // What is typed, lines separated by "\n" as the field shows them: where a
+  // line reached the parent's right edge and was wrapped, a line break too.
   std::wstring Text() const;
   void Clear();
   core::Pixel colour() const { return settings_.textColour; }
@@ -248,6 +249,8 @@ class TextField : public Unit {
 
  private:
   bool CreateEditor();
+  // The control's text as it holds it, lines separated by "\r\n".
+  std::wstring Typed() const;
   void ApplyFont();
   // Gives the field the size its text takes.
   void Fit();
