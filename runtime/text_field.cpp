@@ -155,27 +155,35 @@ void TextField::Fit() {
   // At least one character wide, so the caret has room before anything is
   // typed; the caret itself takes a pixel past the text. The parent's right
   // edge is as far as the field goes: the control wraps what reaches beyond.
+  // A field placed closer to that edge than one character moves left to
+  // have room for one.
   RECT area{};
   GetClientRect(GetParent(hwnd_), &area);
-  const int width = std::max(
+  core::Rect fitted = rect_;
+  const int least = kMargin + metrics.tmHeight + 1 + kMargin;  // a Chinese character is square
+  if (area.right - fitted.left < least) fitted.left = std::max<int>(0, area.right - least);
+  fitted.width = std::max(
       0, std::min<int>(kMargin + std::max<int>(laid.width, metrics.tmAveCharWidth) + 1 + kMargin,
-                       area.right - rect_.left));
-  if (width != rect_.width) {
-    rect_.width = width;
+                       area.right - fitted.left));
+  fitting_ = true;
+  if (fitted.left != rect_.left || fitted.width != rect_.width) {
+    rect_ = fitted;
     ApplyRect();  // the control lays its lines out again at the new width
   }
-  // One line height for each line the control shows, wrapped ones too.
+  // One line height for each line the control shows, wrapped ones too. A
+  // field that would reach below the parent's bottom edge moves up instead.
   const LRESULT shown = SendMessageW(editor_, EM_GETLINECOUNT, 0, 0);
-  const int height = std::max(
-      0, std::min<int>(metrics.tmHeight * static_cast<int>(std::max<LRESULT>(shown, 1)),
-                       area.bottom - rect_.top));
-  if (height != rect_.height) {
-    rect_.height = height;
+  const int needed = metrics.tmHeight * static_cast<int>(std::max<LRESULT>(shown, 1));
+  if (fitted.top + needed > area.bottom) fitted.top = std::max<int>(0, area.bottom - needed);
+  fitted.height = std::max(0, std::min<int>(needed, area.bottom - fitted.top));
+  if (fitted.top != rect_.top || fitted.height != rect_.height) {
+    rect_ = fitted;
     ApplyRect();
   }
+  fitting_ = false;
   // The control may have scrolled while the text outgrew the old size; now
-  // that it fits, the first line goes back to the origin. Lines beyond the
-  // parent's bottom edge stay scrolled to the caret.
+  // that it fits, the first line goes back to the origin. Only lines that
+  // the parent has no room for stay scrolled to the caret.
   const LRESULT firstShown = SendMessageW(editor_, EM_GETFIRSTVISIBLELINE, 0, 0);
   if (firstShown > 0) SendMessageW(editor_, EM_LINESCROLL, 0, -firstShown);
   SendMessageW(editor_, EM_SCROLLCARET, 0, 0);
@@ -189,6 +197,11 @@ bool TextField::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t
       return true;
     case WM_SIZE:
       if (editor_) MoveWindow(editor_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      result = 0;
+      return true;
+    case WM_MOVE:
+      // Placed anew (at a click, say): it keeps within the parent there too.
+      if (!fitting_) Fit();
       result = 0;
       return true;
     case WM_SETFOCUS:

@@ -252,13 +252,14 @@ class TextField : public Unit {
   // The control's text as it holds it, lines separated by "\r\n".
   std::wstring Typed() const;
   void ApplyFont();
-  // Gives the field the size its text takes.
+  // Gives the field the size its text takes, within its parent.
   void Fit();
 
   TextFieldSettings settings_;
   HWND__* editor_ = nullptr;
   std::intptr_t editorProc_ = 0;  // the control's own window procedure
   HBRUSH__* background_ = nullptr;  // the control is painted with it
+  bool fitting_ = false;  // Fit moves the field itself
 };
 
 class CommonDlg : public Unit {

@@ -318,7 +318,39 @@ TEST_F(TextFieldTest, StaysWithinItsParentAndTakesTheSizeOfANewCharacterHeight) 
   core::Rect r = RectInParent(Field().native().value);
   EXPECT_EQ(r.right(), kBoardWidth);
 
+  // Placed at the parent's right or bottom edge, it moves in just enough to
+  // show every character it holds.
+  const int line = MetricsOf(editor_).tmHeight;
+  const struct {
+    const char* what;
+    int left, top;
+    const wchar_t* typed;
+  } kEdges[] = {
+      {"at the right edge", kBoardWidth - 2, 50, L"中x"},
+      {"at the bottom edge", 100, kBoardHeight - 5, L"a\rb\rc"},
+      {"in the bottom right corner", kBoardWidth, kBoardHeight, L"a\rb"},
+  };
+  for (const auto& edge : kEdges) {
+    SCOPED_TRACE(edge.what);
+    Field().Clear();
+    Field().SetLeft(edge.left);
+    Field().SetTop(edge.top);
+    Type(editor_, edge.typed);
+    r = RectInParent(Field().native().value);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right() <= kBoardWidth && r.bottom() <= kBoardHeight)
+        << r.left << ", " << r.top << ", " << r.width << " x " << r.height;
+    EXPECT_EQ(r.left, Field().left());
+    EXPECT_EQ(r.top, Field().top());
+    const std::wstring text = Field().Text();
+    const int lines = static_cast<int>(std::count(text.begin(), text.end(), L'\n')) + 1;
+    EXPECT_EQ(r.height, lines * line);
+    EXPECT_EQ(PositionOf(editor_, 0).y, Field().TextOrigin().y) << "the first line in sight";
+    const core::marks::CoverageMask mask = rt::TextCoverage(text, kCharacterHeight);
+    EXPECT_LE(Field().TextOrigin().x + mask.width, r.width + 1) << "every character in sight";
+  }
+
   Field().SetLeft(10);
+  Field().SetTop(10);
   Field().Clear();
   const int smallLine = MetricsOf(editor_).tmHeight;
   Field().SetCharacterHeight(2 * kCharacterHeight);
