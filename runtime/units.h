@@ -230,6 +230,11 @@ class TextField : public Unit {
   // line reached the parent's right edge and was wrapped, a line break too.
   std::wstring Text() const;
   void Clear();
+  // A new colour or character height also works on an open field with text
+  // in it: the text shows in it at once, the field fits the new size, and
+  // the chosen text, the caret and the text origin stay where they are (the
+  // origin moves only where the parent's right or bottom edge leaves the
+  // field too little room, see Fit).
   core::Pixel colour() const { return settings_.textColour; }
   void SetColour(core::Pixel textColour);
   int characterHeight() const { return settings_.characterHeight; }
