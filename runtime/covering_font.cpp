@@ -12,19 +12,6 @@ struct Face {
   BYTE charset;
 };
 
-GdiFont MakeFont(std::wstring_view face, int characterHeight, BYTE charset) {
-  LOGFONTW lf{};
-  lf.lfHeight = -characterHeight;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = charset;
-  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  face.copy(lf.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
-  return GdiFont(CreateFontIndirectW(&lf));
-}
-
 // Asks the face the system actually selected for the font, not the name it
 // was asked by: a missing face is mapped to some other one, which may lack
 // glyphs (Latin letters, say) that the asked-for face would have had.
@@ -66,13 +53,26 @@ std::vector<Face> InstalledFaces(HDC dc, BYTE charset) {
 
 }  // namespace
 
+GdiFont CreateFaceFont(std::wstring_view face, int characterHeight, BYTE charset, BYTE quality) {
+  LOGFONTW lf{};
+  lf.lfHeight = -characterHeight;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = charset;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = quality;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  face.copy(lf.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+  return GdiFont(CreateFontIndirectW(&lf));
+}
+
 GdiFont CreateCoveringFont(const TransLabelSettings& asked, std::wstring_view text) {
   const BYTE charset = static_cast<BYTE>(asked.charset);
-  GdiFont font = MakeFont(asked.font, asked.characterHeight, charset);
+  GdiFont font = CreateFaceFont(asked.font, asked.characterHeight, charset, DEFAULT_QUALITY);
   MemoryDC dc(CreateCompatibleDC(nullptr));
   if (!font || !dc || Covers(dc.get(), font.get(), text)) return font;
   for (const Face& face : InstalledFaces(dc.get(), charset)) {
-    GdiFont other = MakeFont(face.name, asked.characterHeight, face.charset);
+    GdiFont other = CreateFaceFont(face.name, asked.characterHeight, face.charset, DEFAULT_QUALITY);
     if (other && Covers(dc.get(), other.get(), text)) return other;
   }
   return font;

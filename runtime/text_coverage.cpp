@@ -54,12 +54,11 @@ core::marks::CoverageMask TextCoverage(std::wstring_view text, int characterHeig
   const RECT all{0, 0, width, height};
   FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   SetBkMode(dc.get(), TRANSPARENT);
+  SetBkColor(dc.get(), RGB(0, 0, 0));
   SetTextColor(dc.get(), RGB(255, 255, 255));
   SetTextAlign(dc.get(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::wstring_view line = lines[i];
-    ExtTextOutW(dc.get(), 0, static_cast<int>(i) * metrics.tmHeight, 0, nullptr, line.data(),
-                static_cast<UINT>(line.size()), nullptr);
+    DrawLine(dc.get(), 0, static_cast<int>(i) * metrics.tmHeight, lines[i]);
   }
   GdiFlush();
 

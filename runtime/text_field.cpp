@@ -52,11 +52,11 @@ TextField::~TextField() {
 
 bool TextField::CreateEditor() {
   // No border: the text alone shows over the picture, where the mark will be.
-  // Lines scroll sideways rather than wrap, so that they break where the
-  // user broke them and nowhere else.
+  // The field grows with its lines (Fit), so they break where the user broke
+  // them; only a line that reaches the parent's right edge is wrapped there,
+  // never scrolled out of sight.
   editor_ = CreateWindowExW(0, L"EDIT", L"",
-                            WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOHSCROLL |
-                                ES_AUTOVSCROLL,
+                            WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
                             0, 0, rect_.width, rect_.height, hwnd_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
   if (!editor_) return false;
@@ -75,16 +75,36 @@ void TextField::ApplyFont() {
   Fit();
 }
 
-std::wstring TextField::Text() const {
+std::wstring TextField::Typed() const {
   if (!editor_) return {};
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(editor_)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(
       GetWindowTextW(editor_, text.data(), static_cast<int>(text.size()))));
-  const std::vector<std::wstring_view> lines = TypedLines(text);
+  return text;
+}
+
+std::wstring TextField::Text() const {
+  const std::wstring typed = Typed();
+  // Where the control wrapped a line, the text breaks too: the line shown
+  // after the wrap starts a line of its own.
+  std::wstring shown;
+  std::size_t from = 0;
+  const LRESULT lines = editor_ ? SendMessageW(editor_, EM_GETLINECOUNT, 0, 0) : 0;
+  for (LRESULT line = 1; line < lines; ++line) {
+    const LRESULT start = SendMessageW(editor_, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (start <= 0 || static_cast<std::size_t>(start) > typed.size()) continue;
+    const auto at = static_cast<std::size_t>(start);
+    if (typed[at - 1] == L'\n') continue;
+    shown.append(typed, from, at - from);
+    shown += L'\n';
+    from = at;
+  }
+  shown.append(typed, from, std::wstring::npos);
+  const std::vector<std::wstring_view> parts = TypedLines(shown);
   std::wstring joined;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) joined += L'\n';
-    joined += lines[i];
+    joined += parts[i];
   }
   return joined;
 }
@@ -97,13 +117,16 @@ void TextField::Clear() {
 
 void TextField::SetColour(core::Pixel textColour) {
   settings_.textColour = textColour;
-  if (editor_) InvalidateRect(editor_, nullptr, TRUE);
+  // Shown in the new colour before the caller goes on.
+  if (editor_) RedrawWindow(editor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void TextField::SetCharacterHeight(int characterHeight) {
   if (characterHeight == settings_.characterHeight) return;
   settings_.characterHeight = characterHeight;
-  if (editor_) ApplyFont();
+  if (!editor_) return;
+  ApplyFont();
+  RedrawWindow(editor_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void TextField::Focus() {
@@ -122,30 +145,45 @@ void TextField::Fit() {
   HDC dc = GetDC(editor_);
   if (!dc) return;
   const HGDIOBJ previous = SelectObject(dc, font);
-  const std::wstring text = Text();
-  const core::Size laid = MeasureLines(dc, TypedLines(text));
+  const std::wstring typed = Typed();
+  const core::Size laid = MeasureLines(dc, TypedLines(typed));
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   SelectObject(dc, previous);
   ReleaseDC(editor_, dc);
 
-  // At least one character wide and one line high, so the caret has room
-  // before anything is typed; the caret itself takes a pixel past the text.
-  int width = kMargin + std::max<int>(laid.width, metrics.tmAveCharWidth) + 1 + kMargin;
-  int height = std::max<int>(laid.height, metrics.tmHeight);
+  // At least one character wide, so the caret has room before anything is
+  // typed; the caret itself takes a pixel past the text. The parent's right
+  // edge is as far as the field goes: the control wraps what reaches beyond.
+  // A field placed closer to that edge than one character moves left to
+  // have room for one.
   RECT area{};
   GetClientRect(GetParent(hwnd_), &area);
-  width = std::max(0, std::min<int>(width, area.right - rect_.left));
-  height = std::max(0, std::min<int>(height, area.bottom - rect_.top));
-  if (width != rect_.width || height != rect_.height) {
-    rect_.width = width;
-    rect_.height = height;
+  core::Rect fitted = rect_;
+  const int least = kMargin + metrics.tmHeight + 1 + kMargin;  // a Chinese character is square
+  if (area.right - fitted.left < least) fitted.left = std::max<int>(0, area.right - least);
+  fitted.width = std::max(
+      0, std::min<int>(kMargin + std::max<int>(laid.width, metrics.tmAveCharWidth) + 1 + kMargin,
+                       area.right - fitted.left));
+  fitting_ = true;
+  if (fitted.left != rect_.left || fitted.width != rect_.width) {
+    rect_ = fitted;
+    ApplyRect();  // the control lays its lines out again at the new width
+  }
+  // One line height for each line the control shows, wrapped ones too. A
+  // field that would reach below the parent's bottom edge moves up instead.
+  const LRESULT shown = SendMessageW(editor_, EM_GETLINECOUNT, 0, 0);
+  const int needed = metrics.tmHeight * static_cast<int>(std::max<LRESULT>(shown, 1));
+  if (fitted.top + needed > area.bottom) fitted.top = std::max<int>(0, area.bottom - needed);
+  fitted.height = std::max(0, std::min<int>(needed, area.bottom - fitted.top));
+  if (fitted.top != rect_.top || fitted.height != rect_.height) {
+    rect_ = fitted;
     ApplyRect();
   }
+  fitting_ = false;
   // The control may have scrolled while the text outgrew the old size; now
-  // that it fits, the first character goes back to the origin. Text beyond
-  // the parent's edge stays scrolled to the caret.
-  SendMessageW(editor_, WM_HSCROLL, SB_LEFT, 0);
+  // that it fits, the first line goes back to the origin. Only lines that
+  // the parent has no room for stay scrolled to the caret.
   const LRESULT firstShown = SendMessageW(editor_, EM_GETFIRSTVISIBLELINE, 0, 0);
   if (firstShown > 0) SendMessageW(editor_, EM_LINESCROLL, 0, -firstShown);
   SendMessageW(editor_, EM_SCROLLCARET, 0, 0);
@@ -159,6 +197,11 @@ bool TextField::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t
       return true;
     case WM_SIZE:
       if (editor_) MoveWindow(editor_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      result = 0;
+      return true;
+    case WM_MOVE:
+      // Placed anew (at a click, say): it keeps within the parent there too.
+      if (!fitting_) Fit();
       result = 0;
       return true;
     case WM_SETFOCUS:
@@ -203,9 +246,9 @@ bool TextField::OnEditorMessage(unsigned message, std::uintptr_t wParam, std::in
       }
       break;
     case WM_CHAR:
-      // The characters of Esc and Ctrl+Enter, and tabs: the control would
-      // type a line break for Ctrl+Enter, and a tab shows at the control's
-      // own tab stops, which the mark's layout does not know.
+      // The characters of Esc and Ctrl+Enter, and the Tab key's: the control
+      // would type a line break for Ctrl+Enter. A tab that is pasted stays,
+      // and shows at the tab stops the mark is laid out with.
       if (wParam == 0x1B || wParam == L'\n' || wParam == L'\t') {
         result = 0;
         return true;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "runtime/covering_font.h"
 #include "runtime/handles.h"
 
 namespace rt {
@@ -49,22 +50,6 @@ const Face& ChosenFace() {
   return face;
 }
 
-GdiFont MakeFont(int characterHeight) {
-  const Face& face = ChosenFace();
-  LOGFONTW lf{};
-  lf.lfHeight = -characterHeight;
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = face.chinese ? GB2312_CHARSET : DEFAULT_CHARSET;
-  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  // Grey levels, never the colour fringes of ClearType: the text becomes a
-  // mask of one colour, and the field shows it the way the mark will.
-  lf.lfQuality = ANTIALIASED_QUALITY;
-  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  face.name.copy(lf.lfFaceName, std::min<std::size_t>(face.name.size(), LF_FACESIZE - 1));
-  return GdiFont(CreateFontIndirectW(&lf));
-}
-
 }  // namespace
 
 std::wstring_view TypedTextFace() { return ChosenFace().name; }
@@ -72,7 +57,13 @@ std::wstring_view TypedTextFace() { return ChosenFace().name; }
 HFONT TypedTextFont(int characterHeight) {
   static std::map<int, GdiFont> fonts;
   GdiFont& font = fonts[characterHeight];
-  if (!font) font = MakeFont(characterHeight);
+  if (!font) {
+    const Face& face = ChosenFace();
+    // Grey levels, never the colour fringes of ClearType: the text becomes a
+    // mask of one colour, and the field shows it the way the mark will.
+    font = CreateFaceFont(face.name, characterHeight,
+                          face.chinese ? GB2312_CHARSET : DEFAULT_CHARSET, ANTIALIASED_QUALITY);
+  }
   return font.get();
 }
 
@@ -88,17 +79,69 @@ std::vector<std::wstring_view> TypedLines(std::wstring_view text) {
   }
 }
 
+int TabSpacing(HDC dc) {
+  constexpr std::wstring_view kLetters = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, kLetters.data(), static_cast<int>(kLetters.size()), &extent);
+  // The average rounded to the nearest pixel.
+  const int average = static_cast<int>((extent.cx / 26 + 1) / 2);
+  return 8 * std::max(average, 1);
+}
+
+namespace {
+
+// Calls `piece(x, text)` for each piece of the line between tabs and
+// `tab(from, to)` for the room each tab takes, x, from and to counted from
+// the line's start; returns where the line ends.
+template <typename Piece, typename Tab>
+int LayOutLine(HDC dc, std::wstring_view line, Piece piece, Tab tab) {
+  const int spacing = line.find(L'\t') == std::wstring_view::npos ? 0 : TabSpacing(dc);
+  int x = 0;
+  for (;;) {
+    const std::size_t end = line.find(L'\t');
+    const std::wstring_view text = line.substr(0, end);
+    SIZE extent{};
+    if (!text.empty() &&
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent)) {
+      piece(x, text);
+      x += static_cast<int>(extent.cx);
+    }
+    if (end == std::wstring_view::npos) return x;
+    const int stop = (x / spacing + 1) * spacing;  // a tab always moves on, also from a stop
+    tab(x, stop);
+    x = stop;
+    line.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+int LineAdvance(HDC dc, std::wstring_view line) {
+  return LayOutLine(dc, line, [](int, std::wstring_view) {}, [](int, int) {});
+}
+
+void DrawLine(HDC dc, int x, int y, std::wstring_view line) {
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  LayOutLine(
+      dc, line,
+      [&](int from, std::wstring_view text) {
+        ExtTextOutW(dc, x + from, y, 0, nullptr, text.data(), static_cast<UINT>(text.size()),
+                    nullptr);
+      },
+      // An edit control paints a tab's room in the background colour, over
+      // what the glyph before it drew past its advance.
+      [&](int from, int to) {
+        const RECT room{x + from, y, x + to, y + metrics.tmHeight};
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &room, L"", 0, nullptr);
+      });
+}
+
 core::Size MeasureLines(HDC dc, const std::vector<std::wstring_view>& lines) {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   int widest = 0;
-  for (const std::wstring_view line : lines) {
-    SIZE extent{};
-    if (!line.empty() &&
-        GetTextExtentPoint32W(dc, line.data(), static_cast<int>(line.size()), &extent)) {
-      widest = std::max(widest, static_cast<int>(extent.cx));
-    }
-  }
+  for (const std::wstring_view line : lines) widest = std::max(widest, LineAdvance(dc, line));
   return {widest, metrics.tmHeight * static_cast<int>(lines.size())};
 }
 

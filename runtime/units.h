@@ -229,9 +229,15 @@ class TextField : public Unit {
   TextField(Window& window, const UnitTemplate& t);
   ~TextField() override;
 
-  // What is typed, lines separated by "\n".
+  // What is typed, lines separated by "\n" as the field shows them: where a
+  // line reached the parent's right edge and was wrapped, a line break too.
   std::wstring Text() const;
   void Clear();
+  // A new colour or character height also works on an open field with text
+  // in it: the text shows in it at once, the field fits the new size, and
+  // the chosen text, the caret and the text origin stay where they are (the
+  // origin moves only where the parent's right or bottom edge leaves the
+  // field too little room, see Fit).
   core::Pixel colour() const { return settings_.textColour; }
   void SetColour(core::Pixel textColour);
   int characterHeight() const { return settings_.characterHeight; }
@@ -251,14 +257,17 @@ class TextField : public Unit {
 
  private:
   bool CreateEditor();
+  // The control's text as it holds it, lines separated by "\r\n".
+  std::wstring Typed() const;
   void ApplyFont();
-  // Gives the field the size its text takes.
+  // Gives the field the size its text takes, within its parent.
   void Fit();
 
   TextFieldSettings settings_;
   HWND__* editor_ = nullptr;
   std::intptr_t editorProc_ = 0;  // the control's own window procedure
   HBRUSH__* background_ = nullptr;  // the control is painted with it
+  bool fitting_ = false;  // Fit moves the field itself
 };
 
 class CommonDlg : public Unit {

@@ -2,7 +2,8 @@
 // user types (an input method's characters too) is the field's text; Esc and
 // Ctrl+Enter in it are the field's keys, never the window's; the focus moving
 // on ends the text; the field grows with its text; the mask of a text is the
-// text as the field shows it, Chinese characters drawn with real glyphs.
+// text as the field shows it (wrapped lines, pasted tabs, a new colour and
+// size too), Chinese characters drawn with real glyphs.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -167,7 +168,7 @@ TEST_F(TextFieldTest, WhatIsTypedIsTheTextWithEnterBreakingTheLine) {
   Type(editor_, L"ab");
   Type(editor_, L"\r");  // Enter
   Type(editor_, L"中文");
-  Type(editor_, L"\t");  // a tab has no place in a mark's layout
+  Type(editor_, L"\t");  // the Tab key types nothing
   EXPECT_EQ(Field().Text(), L"ab\n中文");
   Field().Clear();
   EXPECT_EQ(Field().Text(), L"");
@@ -317,7 +318,39 @@ TEST_F(TextFieldTest, StaysWithinItsParentAndTakesTheSizeOfANewCharacterHeight) 
   core::Rect r = RectInParent(Field().native().value);
   EXPECT_EQ(r.right(), kBoardWidth);
 
+  // Placed at the parent's right or bottom edge, it moves in just enough to
+  // show every character it holds.
+  const int line = MetricsOf(editor_).tmHeight;
+  const struct {
+    const char* what;
+    int left, top;
+    const wchar_t* typed;
+  } kEdges[] = {
+      {"at the right edge", kBoardWidth - 2, 50, L"中x"},
+      {"at the bottom edge", 100, kBoardHeight - 5, L"a\rb\rc"},
+      {"in the bottom right corner", kBoardWidth, kBoardHeight, L"a\rb"},
+  };
+  for (const auto& edge : kEdges) {
+    SCOPED_TRACE(edge.what);
+    Field().Clear();
+    Field().SetLeft(edge.left);
+    Field().SetTop(edge.top);
+    Type(editor_, edge.typed);
+    r = RectInParent(Field().native().value);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right() <= kBoardWidth && r.bottom() <= kBoardHeight)
+        << r.left << ", " << r.top << ", " << r.width << " x " << r.height;
+    EXPECT_EQ(r.left, Field().left());
+    EXPECT_EQ(r.top, Field().top());
+    const std::wstring text = Field().Text();
+    const int lines = static_cast<int>(std::count(text.begin(), text.end(), L'\n')) + 1;
+    EXPECT_EQ(r.height, lines * line);
+    EXPECT_EQ(PositionOf(editor_, 0).y, Field().TextOrigin().y) << "the first line in sight";
+    const core::marks::CoverageMask mask = rt::TextCoverage(text, kCharacterHeight);
+    EXPECT_LE(Field().TextOrigin().x + mask.width, r.width + 1) << "every character in sight";
+  }
+
   Field().SetLeft(10);
+  Field().SetTop(10);
   Field().Clear();
   const int smallLine = MetricsOf(editor_).tmHeight;
   Field().SetCharacterHeight(2 * kCharacterHeight);
@@ -386,6 +419,53 @@ TEST(TextCoverageTest, ChineseCharactersAreDrawnWithGlyphsOfTheirOwn) {
   EXPECT_GT(Covered(both), Covered(zhong) + Covered(wen) / 2);
 }
 
+// How what the field shows compares with the mask painted in `colour` over
+// the field's black background, placed at the text origin.
+struct Comparison {
+  int inked = 0;      // pixels the field shows not black
+  int differing = 0;  // pixels further than a little anti-aliasing from the mask's
+  bool fits = false;  // the whole mask lies inside the field
+};
+Comparison CompareWithMask(HWND editor, core::PointRecord origin,
+                           const core::marks::CoverageMask& mask, core::Pixel colour) {
+  const core::Image shown = wt::ReadWindow(editor);
+  Comparison result;
+  result.fits = mask.width > 0 && origin.x + mask.width <= shown.width + 1 &&
+                origin.y + mask.height <= shown.height;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const int mx = x - origin.x, my = y - origin.y;
+      const bool inMask = mx >= 0 && my >= 0 && mx < mask.width && my < mask.height;
+      const int coverage = inMask ? At(mask, mx, my) : 0;
+      const core::Pixel p = shown.at(x, y);
+      result.inked += p != kBlack;
+      const auto off = [&](int channel, int got) {
+        return std::abs(got - (channel * coverage + 127) / 255) > 8;
+      };
+      if (off(core::RedOf(colour), core::RedOf(p)) ||
+          off(core::GreenOf(colour), core::GreenOf(p)) ||
+          off(core::BlueOf(colour), core::BlueOf(p))) {
+        ++result.differing;
+      }
+    }
+  }
+  return result;
+}
+
+// Puts the text on the clipboard and pastes it into the field, as Ctrl+V does.
+void Paste(HWND editor, std::wstring_view text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
+  std::copy(text.begin(), text.end(), chars);
+  chars[text.size()] = L'\0';
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  SendMessageW(editor, WM_PASTE, 0, 0);
+}
+
 TEST_F(TextFieldTest, TheMaskOfItsTextPlacedAtTheTextOriginIsWhatTheFieldShows) {
   // White on black, not focused (no caret): the field's green channel is the coverage.
   window_.Show();
@@ -395,22 +475,152 @@ TEST_F(TextFieldTest, TheMaskOfItsTextPlacedAtTheTextOriginIsWhatTheFieldShows) 
   const core::marks::CoverageMask mask = rt::TextCoverage(Field().Text(), kCharacterHeight);
   UpdateWindow(editor_);
   Pump();
-  const core::Image shown = wt::ReadWindow(editor_);
+  const Comparison c = CompareWithMask(editor_, Field().TextOrigin(), mask, kWhite);
+  EXPECT_TRUE(c.fits);
+  EXPECT_GT(c.inked, 100) << "the field shows the text";
+  EXPECT_EQ(c.differing, 0);
+}
+
+TEST_F(TextFieldTest, APastedTabStaysAndTheMarkDrawsWhatFollowsItWhereTheFieldShowsIt) {
+  window_.Show();
+  SetFocus(window_.unit(L"board"));
+  const struct {
+    const wchar_t* pasted;
+    const wchar_t* text;
+  } kCases[] = {
+      {L"col1\tcol2", L"col1\tcol2"},
+      {L"\tindented", L"\tindented"},
+      {L"a\t\tb", L"a\t\tb"},
+      {L"a first piece past one stop\tz", L"a first piece past one stop\tz"},
+      {L"中文\t字\r\nx\ty\tq", L"中文\t字\nx\ty\tq"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(Utf8(c.pasted));
+    Field().Clear();
+    Paste(editor_, c.pasted);
+    ASSERT_EQ(Field().Text(), c.text);
+    const core::marks::CoverageMask mask = rt::TextCoverage(Field().Text(), kCharacterHeight);
+    UpdateWindow(editor_);
+    Pump();
+    const Comparison shown = CompareWithMask(editor_, Field().TextOrigin(), mask, kWhite);
+    EXPECT_TRUE(shown.fits) << "the field grew to the tab stop and past it";
+    EXPECT_GT(shown.inked, 30);
+    EXPECT_EQ(shown.differing, 0);
+  }
+  // "col2" starts at a tab stop, well right of "col1": the tab is not lost.
+  Field().Clear();
+  Paste(editor_, L"col1\tcol2");
+  HDC dc = GetDC(editor_);
+  const HGDIOBJ old = SelectObject(dc, FontOf(editor_));
+  SIZE col1{}, space{};
+  GetTextExtentPoint32W(dc, L"col1", 4, &col1);
+  GetTextExtentPoint32W(dc, L" ", 1, &space);
+  const int spacing = rt::TabSpacing(dc);
+  SelectObject(dc, old);
+  ReleaseDC(editor_, dc);
+  const int col2 = PositionOf(editor_, 5).x - Field().TextOrigin().x;
+  EXPECT_GT(col2, col1.cx + space.cx);
+  EXPECT_EQ(col2 % spacing, 0) << col2;
+  EXPECT_GE(spacing, 4 * MetricsOf(editor_).tmAveCharWidth) << "stops some characters apart";
+}
+
+TEST_F(TextFieldTest, ALineReachingTheParentsRightEdgeWrapsThereAndNoTextLeavesTheField) {
+  window_.Show();
+  SetFocus(window_.unit(L"board"));
+  Field().SetLeft(60);
+  const std::wstring typed = L"one two three four five six seven eight nine ten eleven twelve";
   const core::PointRecord origin = Field().TextOrigin();
-  ASSERT_GE(shown.width, origin.x + mask.width - 1);
-  int differing = 0, covered = 0;
-  for (int y = 0; y < shown.height; ++y) {
-    for (int x = 0; x < shown.width; ++x) {
-      const int mx = x - origin.x, my = y - origin.y;
-      const bool inMask = mx >= 0 && my >= 0 && mx < mask.width && my < mask.height;
-      const int expected = inMask ? At(mask, mx, my) : 0;
-      const int green = core::GreenOf(shown.at(x, y));
-      covered += green > 0;
-      if (std::abs(green - expected) > 8) ++differing;
+  for (std::size_t n = 1; n <= typed.size(); ++n) {
+    Type(editor_, typed.substr(n - 1, 1));
+    SCOPED_TRACE(std::to_string(n) + " characters");
+    const core::Rect r = RectInParent(Field().native().value);
+    ASSERT_LE(r.right(), kBoardWidth);
+    const POINT first = PositionOf(editor_, 0);
+    ASSERT_EQ(first.x, origin.x) << "the start stays where the text starts";
+    ASSERT_EQ(first.y, origin.y);
+    for (std::size_t i = 0; i < n; ++i) {
+      const POINT p = PositionOf(editor_, static_cast<int>(i));
+      ASSERT_TRUE(p.x >= 0 && p.x < r.width && p.y >= 0 && p.y < r.height)
+          << "character " << i << " at " << p.x << ", " << p.y;
     }
   }
-  EXPECT_GT(covered, 100) << "the field shows the text";
-  EXPECT_EQ(differing, 0);
+  const TEXTMETRICW metrics = MetricsOf(editor_);
+  const core::Rect grown = RectInParent(Field().native().value);
+  const int lines = static_cast<int>(SendMessageW(editor_, EM_GETLINECOUNT, 0, 0));
+  EXPECT_EQ(grown.right(), kBoardWidth) << "as wide as the parent lets it be";
+  EXPECT_GE(lines, 2);
+  EXPECT_EQ(grown.height, lines * metrics.tmHeight);
+
+  // The text breaks where the field wrapped it, and the mark is what the field shows.
+  const std::wstring text = Field().Text();
+  EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), lines - 1);
+  std::wstring joined = text;
+  std::replace(joined.begin(), joined.end(), L'\n', L' ');
+  std::wstring spaced;  // a wrap may keep its space at the line's end
+  for (const wchar_t c : joined) {
+    if (c != L' ' || spaced.empty() || spaced.back() != L' ') spaced += c;
+  }
+  EXPECT_EQ(spaced, typed);
+  const core::marks::CoverageMask mask = rt::TextCoverage(text, kCharacterHeight);
+  UpdateWindow(editor_);
+  Pump();
+  const Comparison c = CompareWithMask(editor_, origin, mask, kWhite);
+  EXPECT_TRUE(c.fits);
+  EXPECT_EQ(c.differing, 0);
+
+  Field().Clear();
+  EXPECT_EQ(RectInParent(Field().native().value).height, metrics.tmHeight) << "one line again";
+}
+
+TEST_F(TextFieldTest, ANewColourAndCharacterHeightShowAtOnceOnTheOpenFieldAsTheMarkWillBe) {
+  window_.Show();
+  const HWND board = window_.unit(L"board");
+  Field().SetLeft(40);
+  Field().SetTop(30);
+  Paste(editor_, L"Ag\t文字\r\n中q");
+  SendMessageW(editor_, EM_SETSEL, 1, 4);  // "g", the tab and "文" chosen
+  const core::PointRecord origin = Field().TextOrigin();
+  const core::PointRecord start{Field().left() + origin.x, Field().top() + origin.y};
+  const struct {
+    core::Pixel colour;
+    int height;
+  } kChanges[] = {
+      {core::Rgb(0, 176, 80), 32}, {core::Rgb(255, 0, 0), 14}, {core::Rgb(0, 112, 255), 14},
+      {core::Rgb(255, 255, 0), kCharacterHeight},
+  };
+  for (const auto& change : kChanges) {
+    SCOPED_TRACE(std::to_string(change.height) + " px");
+    // Not focused, so that no caret or chosen text shows; read at once, the
+    // field painted before the calls return.
+    SetFocus(board);
+    Pump();
+    Field().SetColour(change.colour);
+    Field().SetCharacterHeight(change.height);
+    const core::PointRecord now = Field().TextOrigin();
+    const core::marks::CoverageMask mask = rt::TextCoverage(Field().Text(), change.height);
+    const Comparison c = CompareWithMask(editor_, now, mask, change.colour);
+    EXPECT_TRUE(c.fits);
+    EXPECT_GT(c.inked, 40);
+    EXPECT_EQ(c.differing, 0);
+
+    // The text starts where it started; the field fits the new size.
+    EXPECT_EQ(Field().left() + now.x, start.x);
+    EXPECT_EQ(Field().top() + now.y, start.y);
+    EXPECT_EQ(Field().height(), 2 * MetricsOf(editor_).tmHeight);
+    EXPECT_EQ(mask.height, Field().height());
+    EXPECT_EQ(Field().Text(), L"Ag\t文字\n中q");
+
+    // The chosen text and the caret where they were.
+    DWORD from = 0, to = 0;
+    SendMessageW(editor_, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 1u);
+    EXPECT_EQ(to, 4u);
+    Field().Focus();
+    POINT caret{};
+    GetCaretPos(&caret);
+    EXPECT_EQ(caret.x, PositionOf(editor_, 4).x);
+    EXPECT_EQ(caret.y, PositionOf(editor_, 4).y);
+  }
 }
 
 // ---- the template check --------------------------------------------------------------
