@@ -81,3 +81,28 @@ Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle own
   if (!copied) return {OutcomeKind::CopyFailed, L""};
   return {OutcomeKind::Copied, kClipboardMessage};
 }
+
+bool SetClipboardText(std::wstring_view text, rt::NativeHandle owner) {
+  rt::GlobalBlock block(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
+  if (!block) return false;
+  {
+    const rt::GlobalLockGuard memory(block.get());
+    if (!memory.get()) return false;
+    wchar_t* out = static_cast<wchar_t*>(memory.get());
+    text.copy(out, text.size());
+    out[text.size()] = L'\0';
+  }
+  if (!OpenClipboardFor(owner.value)) return false;
+  bool handedOver = false;
+  if (EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, block.get())) {
+    block.release();  // the system owns it now
+    handedOver = true;
+  }
+  CloseClipboard();
+  return handedOver && IsClipboardFormatAvailable(CF_UNICODETEXT);
+}
+
+Outcome CopyColourToClipboard(const std::wstring& colourText, rt::NativeHandle owner) {
+  if (SetClipboardText(colourText, owner)) return {OutcomeKind::ColourCopied, colourText};
+  return {OutcomeKind::ColourCopyFailed, L""};
+}

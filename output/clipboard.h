@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "output/outcome.h"
 #include "runtime/units.h"
@@ -10,6 +12,13 @@ struct HBITMAP__;
 // Puts the whole of `cutOut`'s kept image on the clipboard as a bitmap, the
 // clipboard opened with `owner`: Copied with the clipboard message, or CopyFailed.
 Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle owner);
+
+// Puts `colourText` on the clipboard as text: ColourCopied with that text, or ColourCopyFailed.
+Outcome CopyColourToClipboard(const std::wstring& colourText, rt::NativeHandle owner);
+
+// Puts `text` on the clipboard as Unicode text, replacing all earlier content;
+// true when the text is there after the clipboard was closed.
+bool SetClipboardText(std::wstring_view text, rt::NativeHandle owner);
 
 // Puts the picture on the clipboard in the bitmap format, replacing all
 // earlier content; `owner` is the window the clipboard is opened with. True

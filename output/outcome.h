@@ -10,7 +10,9 @@
   X(Stored, L"     图片储存路径：", 0)     /* detail: the path of the file written */   \
   X(SaveFailed, L"     图片保存失败：", 1) /* detail: the path that was not written */  \
   X(Copied, L"     图片储存路径：", 0)     /* detail: the clipboard message */          \
-  X(CopyFailed, L"     复制到剪贴板失败", 1)
+  X(CopyFailed, L"     复制到剪贴板失败", 1)                                         \
+  X(ColourCopied, L"     颜色已复制：", 0) /* detail: the colour's text */              \
+  X(ColourCopyFailed, L"     颜色复制失败", 1)
 
 #define OUTPUT_OUTCOME_ENUMERATOR(name, lead, exitCode) name,
 enum class OutcomeKind { OUTPUT_OUTCOMES(OUTPUT_OUTCOME_ENUMERATOR) };

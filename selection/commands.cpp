@@ -2,6 +2,7 @@
 
 #include "capture/capture_window.h"
 #include "capture/copy_hotkey.h"
+#include "core/colour_text.h"
 #include "output/clipboard.h"
 #include "output/cut_out.h"
 #include "output/default_file_path.h"
@@ -73,6 +74,17 @@ void GoBack() {
 void CopyToClipboard() {
   CutOut();
   Conclude(CopyPictureToClipboard(画板_副(), CaptureWindow().native()));
+}
+
+void CopyColourUnderPointer(core::ColourForm form) {
+  const CaptureState& capture = Capture();
+  if (!capture.loupeShown || !capture.lastPointer) return;  // the loupe shows what is copied
+  KeepFrozenPicture();
+  const core::PointRecord p = *capture.lastPointer;
+  const core::Image& frozen = *Capture().frozen;
+  if (p.x < 0 || p.y < 0 || p.x >= frozen.width || p.y >= frozen.height) return;
+  const std::wstring text = core::ColourText(frozen.at(p.x, p.y), form);
+  Conclude(CopyColourToClipboard(text, CaptureWindow().native()));
 }
 
 // Ctrl+C and a drag belong to the capture only while it is in front.

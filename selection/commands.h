@@ -4,6 +4,7 @@
 // did to the command layer (selection/conclude.h).
 #include <string_view>
 
+#include "core/colour_text.h"
 #include "output/save_selection.h"
 
 // OK, Enter, a double-click: the default name on the desktop.
@@ -16,6 +17,8 @@ void GoBack();
 // Ctrl+C: the selection, or before one the offered window, to the clipboard.
 void CopyToClipboard();
 void TakeCopyHotkeyOnActivation();
+// C while the loupe shows: the colour of the pixel under the pointer, as text.
+void CopyColourUnderPointer(core::ColourForm form);
 
 // Cuts out the selection and writes it to `path`.
 void SaveSelectionToFile(std::wstring_view path, SaveTarget target);

@@ -86,6 +86,8 @@ void SelectAllKeepingMarks(const InputArgs&) {
     SelectWholeScreen();
   }
 }
+void ColourHex(const InputArgs&) { CopyColourUnderPointer(core::ColourForm::Hex); }
+void ColourNumbers(const InputArgs&) { CopyColourUnderPointer(core::ColourForm::Numbers); }
 void Nudge(const InputArgs& a) { NudgeSelectionByKey(a.value, a.modifiers); }
 void Tool(const InputArgs& a) { ChooseToolByKey(a.value); }
 void UndoOne(const InputArgs&) { UndoMark(); }
@@ -128,6 +130,8 @@ constexpr Row kInputs[] = {
   {Input::Undo,                   {Ignore,      Ignore,      Ignore,      Ignore,      UndoOne,        Ignore,      Ignore,       Ignore,      Ignore,           Ignore}},
   {Input::Redo,                   {Ignore,      Ignore,      Ignore,      Ignore,      RedoOne,        Ignore,      Ignore,       Ignore,      Ignore,           Ignore}},
   {Input::Delete,                 {Ignore,      Ignore,      Ignore,      Ignore,      DeleteChosen,   Ignore,      Ignore,       Ignore,      Ignore,           Ignore}},
+  {Input::CopyColour,             {ColourHex,   ColourHex,   ColourHex,   ColourHex,   Ignore,         Ignore,      Ignore,       Ignore,      Ignore,           Ignore}},
+  {Input::CopyColourNumbers,      {ColourNumbers, ColourNumbers, ColourNumbers, ColourNumbers, Ignore,   Ignore,      Ignore,       Ignore,      Ignore,           Ignore}},
   {Input::EscWithModifier,        {Ignore,      Ignore,      Ignore,      Ignore,      End,            End,         End,          End,         Ignore,           Ignore}},
   {Input::OtherKey,               {Ignore,      Ignore,      Ignore,      Ignore,      Ignore,         Ignore,      Ignore,       Ignore,      Ignore,           Ignore}},
   {Input::ToolChosen,             {Ignore,      Ignore,      Ignore,      Ignore,      PickTool,       Ignore,      Ignore,       Ignore,      PickTool,         Ignore}},
@@ -161,7 +165,7 @@ static_assert(EveryInputHasItsRowInOrder(), "one full row per input, in the orde
 constexpr int kTab = 9, kEnter = 13, kEsc = 27, kDelete = 0x2E;
 constexpr int kLeft = 37, kDown = 40;
 constexpr int kKey1 = 0x31, kNumpad1 = 0x61;
-constexpr int kKeyA = 0x41, kKeyY = 0x59, kKeyZ = 0x5A;
+constexpr int kKeyA = 0x41, kKeyC = 0x43, kKeyY = 0x59, kKeyZ = 0x5A;
 
 bool ToolDigit(int key, int modifiers) {
   if (modifiers != 0) return false;
@@ -189,6 +193,8 @@ Input KeyInput(int key, int modifiers) {
     return Input::Redo;
   }
   if (key == kDelete) return Input::Delete;
+  if (key == kKeyC && modifiers == 0) return Input::CopyColour;
+  if (key == kKeyC && modifiers == rt::kShift) return Input::CopyColourNumbers;
   return Input::OtherKey;
 }
 

@@ -22,6 +22,8 @@ enum class Input {
   Undo,
   Redo,
   Delete,
+  CopyColour,         // C: the colour under the pointer as "#RRGGBB"
+  CopyColourNumbers,  // Shift+C: as "R, G, B"
   EscWithModifier,  // a plain Esc closes the window before any board sees it
   OtherKey,
   // The tool bar.
