@@ -16,7 +16,9 @@ namespace rt {
 // system cuts short would replace another file). On any failure the temporary
 // file is removed and an earlier file is left as it was; afterwards, a file of
 // exactly the bytes' size must be at exactly `path`, or the write is undone as
-// far as it can tell what it wrote, and fails. Before writing, the folder's
+// far as it can tell what it wrote, and fails; another program that opens
+// the new file at once, even without delete sharing, changes nothing about
+// that outcome. Before writing, the folder's
 // leftovers are removed (see below). Empty bytes or an empty path fail. No
 // path length limit applies. True on success.
 //
