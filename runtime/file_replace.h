@@ -18,8 +18,8 @@ namespace rt {
 // exactly the bytes' size must be at exactly `path`, or the write is undone as
 // far as it can tell what it wrote, and fails; another program that opens
 // the new file at once, even without delete sharing, changes nothing about
-// that outcome. Before writing, the folder's
-// leftovers are removed (see below). Empty bytes or an empty path fail. No
+// that outcome. Before writing, the folder's leftovers are removed (see
+// below). Empty bytes or an empty path fail. No
 // path length limit applies. True on success.
 //
 // A leftover is removed only when it is surely one that an ended or killed
