@@ -19,8 +19,8 @@ namespace rt {
 // far as it can tell what it wrote, and fails; another program that opens
 // the new file at once, even without delete sharing, changes nothing about
 // that outcome. Before writing, the folder's leftovers are removed (see
-// below). Empty bytes or an empty path fail. No
-// path length limit applies. True on success.
+// below). Empty bytes or an empty path fail. No path length limit applies.
+// True on success.
 //
 // A leftover is removed only when it is surely one that an ended or killed
 // save of this program left: a plain file (no link of any kind, one name
