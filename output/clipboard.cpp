@@ -15,12 +15,36 @@ constexpr wchar_t kClipboardMessage[] = L"文件已保存至剪贴板";
 // Another program may hold the clipboard for a moment; wait a little, never long.
 ClipboardOpenBudget openBudget;
 
+// Waits `ms`, answering what other threads send to this one meanwhile: a
+// program that takes the clipboard over tells its earlier owner, this
+// program's window, before it goes on, and under Wine it waits for the
+// answer (for seconds) while it holds the clipboard open.
+void WaitAnswering(DWORD ms) {
+  const ULONGLONG until = GetTickCount64() + ms;
+  for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(until - now), QS_SENDMESSAGE, 0);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
 bool OpenClipboardFor(HWND owner) {
   for (int attempt = 0; attempt < openBudget.attempts; ++attempt) {
     if (OpenClipboard(owner)) return true;
-    Sleep(openBudget.retryMs);
+    WaitAnswering(openBudget.retryMs);
   }
   return false;
+}
+
+// Whether a bitmap is on the clipboard, asked with the clipboard open: then
+// another program that takes it over is either done or not yet begun, never
+// halfway, between emptying it and publishing again. Asked without opening
+// when another program holds it open too long.
+bool BitmapOnClipboard(HWND owner) {
+  if (!OpenClipboardFor(owner)) return IsClipboardFormatAvailable(CF_BITMAP) != FALSE;
+  const bool there = IsClipboardFormatAvailable(CF_BITMAP) != FALSE;
+  CloseClipboard();
+  return there;
 }
 
 }  // namespace
@@ -70,10 +94,11 @@ bool SetClipboardPicture(std::span<const std::uint8_t> bytes, rt::NativeHandle o
     handedOver = true;
   }
   CloseClipboard();
-  // What another program would find now: a clipboard that let the bitmap go
+  // What another program would find now. A clipboard that let the bitmap go
   // again at once (a bridge to another window system that lost it, say)
-  // holds no copy worth announcing.
-  return handedOver && GetClipboardOwner() == owner.value && IsClipboardFormatAvailable(CF_BITMAP);
+  // holds no copy worth announcing; one that a clipboard manager took over
+  // and published again as its own holds the picture all the same.
+  return handedOver && BitmapOnClipboard(owner.value);
 }
 
 Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle owner) {

@@ -22,7 +22,9 @@ bool SetClipboardText(std::wstring_view text, rt::NativeHandle owner);
 
 // Puts the picture on the clipboard in the bitmap format, replacing all
 // earlier content; `owner` is the window the clipboard is opened with. True
-// when the clipboard accepted the bitmap.
+// when the clipboard accepted the bitmap and, looked at once it is closed, a
+// bitmap is on it, whoever owns it then (a clipboard manager may have taken
+// the picture over and published it again).
 bool SetClipboardPicture(std::span<const std::uint8_t> pictureBytes, rt::NativeHandle owner);
 
 // How long a copy waits for a clipboard that another program holds open:

@@ -33,7 +33,10 @@ std::wstring FailureText(Failure failure, std::size_t bytes) {
 void FailRuntime(Failure failure, std::size_t bytes) {
   wchar_t text[256];
   Format(text, failure, bytes);
-  MessageBoxW(nullptr, text, kTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  // Above every window, the always-on-top capture window included, and in
+  // front with the keys: the program's own windows are disabled meanwhile.
+  MessageBoxW(nullptr, text, kTitle,
+              MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
   ExitProcess(static_cast<UINT>(kFailureExitCode));
 }
 

@@ -314,21 +314,6 @@ LONG Place(HANDLE file, const std::wstring& path, bool link, bool replace) {
              link ? kFileLinkInformation : kFileRenameInformation);
 }
 
-// Whether the file that `path` names is `written`, complete and reached by
-// exactly that name. When it is not but is the one written (the name was cut
-// short on the way), it is removed.
-bool CheckPlaced(const std::wstring& path, const FileIdentity& written) {
-  FileHandle placed(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr));
-  if (!placed) return false;
-  const auto identity = IdentityOf(placed.get());
-  if (!identity || !identity->SameFile(written)) return false;
-  if (identity->size == written.size && IsExactlyAt(placed.get(), path)) return true;
-  Dispose(placed.get());
-  return false;
-}
-
 // Removes the file at `path` when it is `written`.
 void RemoveIfWritten(const std::wstring& path, const FileIdentity& written) {
   FileHandle placed(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
@@ -336,6 +321,30 @@ void RemoveIfWritten(const std::wstring& path, const FileIdentity& written) {
                                 OPEN_EXISTING, 0, nullptr));
   const auto identity = placed ? IdentityOf(placed.get()) : std::nullopt;
   if (identity && identity->SameFile(written)) Dispose(placed.get());
+}
+
+// Whether the file that `path` names is `written`, complete and reached by
+// exactly that name. When it is not but is the one written (the name was cut
+// short on the way), it is removed.
+bool CheckPlaced(const std::wstring& path, const FileIdentity& written) {
+  // Only what is read here is asked for. A scanner, an indexer or a sync
+  // program may open the new file the moment it appears, without delete
+  // sharing; an open that asked for DELETE would then be refused and a
+  // complete file taken for a failed one.
+  std::optional<FileIdentity> identity;
+  bool exact = false;
+  {
+    FileHandle placed(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    if (!placed) return false;
+    identity = IdentityOf(placed.get());
+    if (!identity || !identity->SameFile(written)) return false;
+    exact = IsExactlyAt(placed.get(), path);
+  }
+  if (identity->size == written.size && exact) return true;
+  RemoveIfWritten(path, written);
+  return false;
 }
 
 enum class Placing { Replace, AsNew };

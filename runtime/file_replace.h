@@ -16,9 +16,11 @@ namespace rt {
 // system cuts short would replace another file). On any failure the temporary
 // file is removed and an earlier file is left as it was; afterwards, a file of
 // exactly the bytes' size must be at exactly `path`, or the write is undone as
-// far as it can tell what it wrote, and fails. Before writing, the folder's
-// leftovers are removed (see below). Empty bytes or an empty path fail. No
-// path length limit applies. True on success.
+// far as it can tell what it wrote, and fails; another program that opens
+// the new file at once, even without delete sharing, changes nothing about
+// that outcome. Before writing, the folder's leftovers are removed (see
+// below). Empty bytes or an empty path fail. No path length limit applies.
+// True on success.
 //
 // A leftover is removed only when it is surely one that an ended or killed
 // save of this program left: a plain file (no link of any kind, one name

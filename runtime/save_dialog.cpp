@@ -22,6 +22,18 @@ namespace {
 
 enum class Outcome { Confirmed, Cancelled, Unavailable };
 
+// The owner is an ordinary window while the dialog is open.
+class TopLentToDialog {
+ public:
+  explicit TopLentToDialog(Window& owner) : owner_(owner) { owner_.LendTopToDialog(); }
+  ~TopLentToDialog() { owner_.TakeTopBack(); }
+  TopLentToDialog(const TopLentToDialog&) = delete;
+  TopLentToDialog& operator=(const TopLentToDialog&) = delete;
+
+ private:
+  Window& owner_;
+};
+
 // "a|b|c|d" as a, b, c, d.
 std::vector<std::wstring> FilterParts(std::wstring_view filter) {
   std::vector<std::wstring> parts;
@@ -155,6 +167,9 @@ bool CommonDlg::Open() {
   if (OnUserInterfaceThread()) EnsureOle();
   if (!InSingleThreadedApartment()) return false;
   const HWND owner = window_.native().value;
+  // The question whether to replace a file is the dialog's own box, owned by
+  // the dialog: nothing of the owner's may lie above it.
+  const TopLentToDialog lent(window_);
   switch (ShowItemDialog(owner, settings_, initialFolder_, fileName_)) {
     case Outcome::Confirmed:
       return true;

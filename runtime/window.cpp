@@ -214,6 +214,22 @@ void Window::HandFocusOn() {
 
 bool Window::active() const { return hwnd_ && GetActiveWindow() == hwnd_; }
 
+void Window::LendTopToDialog() {
+  if (dialogsAbove_++ > 0 || !template_.settings.alwaysOnTop || !hwnd_) return;
+  // Its owned windows become ordinary ones with it; they still lie above it.
+  SetWindowPos(hwnd_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void Window::TakeTopBack() {
+  if (dialogsAbove_ == 0 || --dialogsAbove_ > 0 || !template_.settings.alwaysOnTop || !hwnd_) {
+    return;
+  }
+  SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Back in front with the keys, as it was before the dialog, unless it was
+  // hidden meanwhile (a notice stands in for it then).
+  if (IsWindowVisible(hwnd_)) SetForegroundWindow(hwnd_);
+}
+
 void Window::PaintWindowlessChildren(const Unit& parent, void* hdc) const {
   for (const auto& u : units_) {
     if (u->parent_ == &parent && u->kind() == Kind::TransLabel && u->visible()) {
@@ -266,7 +282,8 @@ std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::in
       } else {
         // Back above the other always-on-top windows whenever it is made the
         // active one: a window manager may have stacked one of them higher.
-        if (template_.settings.alwaysOnTop) {
+        // Not while a dialog of its own lies above it.
+        if (template_.settings.alwaysOnTop && dialogsAbove_ == 0) {
           SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
         if (IsLoaded(this)) RaiseEvent<Event::Activated>(*this);

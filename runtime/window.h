@@ -55,6 +55,14 @@ class Window {
   // Whether it is the active window of the program's thread.
   bool active() const;
 
+  // While a dialog or message box of the program is open above it, an
+  // always-on-top window is an ordinary one, so that nothing the dialog
+  // opens in turn (a question box, a drop-down list) can come to lie below
+  // it; once the last one is closed it is always on top again, above the
+  // windows that came meanwhile. Calls nest.
+  void LendTopToDialog();
+  void TakeTopBack();
+
   // Moves the keyboard focus on from the window itself: to the unit that held
   // it when the window was last deactivated, if it can still hold it, or else
   // to the first unit in tab order that can.
@@ -86,6 +94,7 @@ class Window {
   std::vector<std::unique_ptr<Unit>> units_;
   HandlerSlots handlers_{};
   const Unit* focusAtDeactivation_ = nullptr;
+  int dialogsAbove_ = 0;
   // While the window is being built (its created handler included), moves
   // and resizes only change this: a hidden window set to the screen's size
   // edge by edge would otherwise be moved four times.

@@ -111,6 +111,11 @@ def differing_pixels(a, b):
     return found
 
 
+def overlap(a, b):
+    """Whether two rectangles (x, y, w, h) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
 def near_red(pixel):
     r, g, b = pixel
     return r >= 200 and g <= 60 and b <= 60
@@ -226,8 +231,37 @@ class SaveCase(ScreenCase):
 
     def answer_overwrite(self, proc, known, answer):
         box = self.bed.wait_for_new_window(proc, known)
-        self.press_key(box, answer)
+        self.assert_on_top(box, "the question whether to replace the file")
+        self.bed.key(answer)  # it has the keys: nobody gives them to it
         self.wait_gone(proc, box)
+
+    def assert_on_top(self, window, what, timeout=10, frozen_below=True):
+        """`window` is shown whole: no window lies above it where they
+        overlap (the X stacking order), and, when it lies over the frozen
+        picture, the screen shows that picture over no more than a tenth of
+        its area."""
+        def covering():
+            stack = [w for w in self.bed.windows() if w.viewable and not w.input_only]
+            at = next((i for i, w in enumerate(stack) if w.id == window.id), None)
+            if at is None:
+                return ["it is not shown"]
+            return [w for w in stack[at + 1:] if overlap(w.geometry, window.geometry)]
+
+        deadline = time.monotonic() + timeout
+        while covering() and time.monotonic() < deadline:
+            time.sleep(0.2)
+        above = covering()
+        if above:
+            shot = self.bed.save_png(self.bed.screenshot(), f"{self.id()}-covered")
+            self.fail(f"{what} lies below {above}; the screen is in {shot}")
+        if not frozen_below:
+            return
+        x, y, w, h = window.geometry
+        frozen = self.bed.picture.crop(x, y, w, h)
+        shown = self.bed.screenshot().crop(x, y, w, h)
+        if len(differing_pixels(frozen, shown)) < 0.9 * w * h:
+            shot = self.bed.save_png(self.bed.screenshot(), f"{self.id()}-hidden")
+            self.fail(f"the frozen picture shows over {what}; the screen is in {shot}")
 
     # -- checking
 
@@ -495,6 +529,37 @@ class Save1366x768(SaveCases, SaveCase):
         self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after replacing")
         self.assertEqual(self.desktop_names(), ["shot.bmp"])
         self.assert_picture_file(target, rectangle(points))
+
+    def test_a_no_to_replacing_returns_to_the_dialog_and_a_cancel_to_the_capture_on_top(self):
+        # Another always-on-top window: the capture lies above it before the
+        # dialog and again once the dialog is closed.
+        other = self.bed.start_wintool("topmost-window", 900, 500, 160, 120, 60)
+        self.assertTrue(other.wait_output("shown", 60), other.output())
+        self.addCleanup(other.kill)
+        points = [(50, 60), (400, 400), (291, 233)]
+        target = self.desktop / "shot.bmp"
+        target.write_bytes(b"the old picture")
+        proc, window = self.select(points)
+        self.assert_on_top(window, "the capture window", frozen_below=False)
+        dialog = self.open_save_as(proc, window, points[-1])
+        self.assert_on_top(dialog, "the save dialog")
+        self.enter_file_name(dialog, "shot.bmp")
+        self.answer_overwrite(proc, {window.id, dialog.id}, "n")
+        self.assert_on_top(dialog, "the save dialog after a no")
+        self.assertEqual(target.read_bytes(), b"the old picture", "replaced after a no")
+        self.bed.key("Escape")  # to the dialog, which has the keys again
+        self.wait_gone(proc, dialog)
+        self.assertTrue(proc.running(), "the program ended after a cancel")
+        self.assert_on_top(window, "the capture window after the dialog", frozen_below=False)
+        since = time.time()
+        self.bed.key("Return")  # to the capture window, which has the keys again
+        self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after a save")
+        names = self.desktop_names()
+        self.assertEqual(len(names), 2, f"the desktop folder holds {names}")
+        saved = next(n for n in names if n != "shot.bmp")
+        self.assertIn(saved, default_names_between(since, time.time()))
+        self.assert_picture_file(self.desktop / saved, rectangle(points))
+        self.assertEqual(target.read_bytes(), b"the old picture")
 
     def test_a_name_too_long_for_the_file_system_is_never_announced_as_saved(self):
         # 100 Chinese characters are 304 bytes in UTF-8, more than the 255

@@ -589,6 +589,66 @@ TEST_F(FileReplaceTest, WritersAtOnceAsNewFilesGetANameEach) {
   EXPECT_TRUE(expected.contains(L"shot.jpg") && expected.contains(L"shot (6).jpg"));
 }
 
+// What a virus scanner, an indexer or a sync program does with a new file:
+// opens it for reading the moment it can, without letting it be deleted,
+// and keeps it open for a while.
+class OpensOnArrival {
+ public:
+  explicit OpensOnArrival(const std::wstring& path) {
+    watcher_ = std::thread([this, path] {
+      while (!stop_) {
+        const HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+          held_ = file;
+          return;
+        }
+      }
+    });
+  }
+  ~OpensOnArrival() {
+    stop_ = true;
+    watcher_.join();
+    if (held_) CloseHandle(held_);
+  }
+  // Whether it has the file open, after waiting for it a little.
+  bool Opened() {
+    for (int i = 0; i < 500 && !held_; ++i) Sleep(2);
+    return held_ != nullptr;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<HANDLE> held_{nullptr};
+  std::thread watcher_;
+};
+
+// The file is complete the moment its name appears; another program opening
+// it then, for reading and without delete sharing, changes nothing about the
+// outcome. Many rounds: the other program comes in at a different moment
+// after the name appears in each.
+TEST_F(FileReplaceTest, AProgramThatOpensTheNewFileAtOnceLeavesTheWriteASuccess) {
+  for (const bool asNew : {false, true}) {
+    SCOPED_TRACE(asNew ? "as a new file" : "replacing, to a new name");
+    int round = 0;
+    for (; round < 40 && !HasFailure(); ++round) {
+      RemoveTree(folder_);
+      ASSERT_TRUE(CreateDirectoryW(Long(folder_).c_str(), nullptr));
+      const std::wstring path = folder_ + L"scanned.bmp";
+      OpensOnArrival scanner(path);
+      const std::wstring written =
+          asNew ? rt::WriteFileAsNew(path, [given = false]() mutable {
+            return std::exchange(given, true) ? std::span<const std::uint8_t>{} : std::span(kNew);
+          })
+                : (rt::WriteFileReplacing(path, kNew) ? path : L"");
+      EXPECT_EQ(written, path) << "in round " << round;
+      EXPECT_TRUE(scanner.Opened()) << "the other program never had the file open";
+      EXPECT_EQ(TreeOf(folder_), (Tree{{L"scanned.bmp", kNew}})) << "in round " << round;
+    }
+  }
+}
+
 // Wine cuts a name of more than 255 bytes in UTF-8 to 255 as it names a
 // file, without a word; Windows holds 255 characters of any kind. A file is
 // at exactly the name given, or the write fails and leaves the folder as it
