@@ -1,12 +1,21 @@
 #pragma once
-// The primary screen: its size, its picture, and how see-through a window on it is.
+// The screens: the monitors and their DPI, the primary screen's size and its
+// picture, and how see-through a window on it is.
 #include "core/image.h"
+#include "core/screens.h"
 #include "runtime/units.h"
 
 namespace rt {
 
+// The primary monitor in screen coordinates (its top-left corner is (0, 0)):
+// what the snapshot covers.
+core::Rect PrimaryScreen();
 int ScreenWidth();
 int ScreenHeight();
+// Every monitor with its work area and DPI, the virtual screen, and where the
+// client area of `window` lies on them (the primary monitor when there is no
+// window). A DPI the system cannot tell counts as 96.
+core::Screens ReadScreens(NativeHandle window);
 // How far the pointer may move between a press and a release that still
 // make a click rather than a drag, in each direction.
 int DragDistanceX();

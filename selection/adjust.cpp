@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;  // the arrow keys' codes
 
-core::Size ScreenSize() { return {CapturedScreen().width, CapturedScreen().height}; }
-
 // What the pointer shows over each part of the selection.
 rt::Pointer PointerFor(core::Grip grip) {
   switch (grip) {
@@ -53,7 +51,7 @@ void ShowAdjusted(core::Rect before, core::Rect now) {
   RefreshAids();
   const core::PointRecord bar = core::PlaceActionBar(
       {图片框().left() + now.right() - before.right(), 图片框().top() + now.bottom() - before.bottom()},
-      {图片框().width(), 图片框().height()}, ScreenSize());
+      {图片框().width(), 图片框().height()}, CapturedScreens());
   图片框().SetLeft(bar.x);
   图片框().SetTop(bar.y);
   PlaceToolBar();
@@ -65,7 +63,7 @@ void SelectedPicturePressed(int x, int y, int modifiers) {
   CaptureState& capture = Capture();
   if (MarkingPressed(x, y, modifiers)) return;
   if (capture.phase != CapturePhase::Selected) return;
-  const core::Grip grip = core::GripAt(capture.Selection(), {x, y});
+  const core::Grip grip = core::GripAt(capture.Selection(), {x, y}, CapturedScreens());
   if (grip == core::Grip::None) {
     // The old selection goes, as after Back, unless marks would go with it;
     // the new one is dragged over 画板1, which keeps the mouse until the release.
@@ -89,13 +87,13 @@ void SelectedPictureMoved(int x, int y, int modifiers) {
   }
   if (MarkingMoved(x, y, modifiers)) return;
   if (capture.phase == CapturePhase::Selected) {
-    画板1().SetPointer(PointerFor(core::GripAt(capture.Selection(), {x, y})));
+    画板1().SetPointer(PointerFor(core::GripAt(capture.Selection(), {x, y}, CapturedScreens())));
     return;
   }
   if (capture.phase != CapturePhase::Adjusting) return;
   ShowAdjusted(capture.Selection(),
                core::DragGrip(capture.selectionAtPress, capture.grip, x - capture.pressedAt.x,
-                              y - capture.pressedAt.y, ScreenSize()));
+                              y - capture.pressedAt.y, CapturedScreens()));
 }
 
 void SelectedPictureReleased(int x, int y, int modifiers) {
@@ -137,7 +135,7 @@ bool NudgeSelectionByKey(int key, int modifiers) {
 
   const CaptureState& capture = Capture();
   const core::SelectionPoints after = core::NudgeSelection(capture.start, capture.end, dx * step,
-                                                           dy * step, resize, ScreenSize());
+                                                           dy * step, resize, CapturedScreens());
   ShowAdjusted(capture.Selection(), core::SelectionRectangle(after.start, after.end));
   return true;
 }

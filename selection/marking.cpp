@@ -415,7 +415,7 @@ void ForgetMarks() {
 }
 
 void PlaceToolBar() {
-  const core::Size screen{CapturedScreen().width, CapturedScreen().height};
+  const core::Screens& screen = CapturedScreens();
   const core::Rect selection = Capture().Selection();
   const core::Image readout = core::ReadoutLabel(selection);
   const core::PointRecord at = core::PlaceToolBar(
