@@ -19,6 +19,7 @@ if(HAVE_GTEST)
     tests/native/window_list_test.cpp
     tests/native/selection_handles_test.cpp
     tests/native/screens_test.cpp
+    tests/native/tool_bar_layout_test.cpp
     tests/native/marks_paint_test.cpp
     tests/native/marks_geometry_test.cpp
     tests/native/mark_history_test.cpp)

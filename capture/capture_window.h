@@ -34,9 +34,9 @@ rt::DrawPanel& 画板();
 // boards have the window's size).
 core::Rect CapturedScreen();
 // The monitors under the capture, their DPI and where its client area lies on
-// them: what every aid is placed and scaled with. Read from the system once
-// for each capture window, when it is first asked for (the created handler
-// asks, before the window is shown).
+// them: what every aid is placed and scaled with. Read from the system when
+// first asked for (the created handler asks, before the window is shown) and
+// again only for another window or when the window has moved.
 const core::Screens& CapturedScreens();
 
 // Handlers of the window itself.

@@ -9,6 +9,7 @@
 #include "runtime/failure.h"
 #include "runtime/handles.h"
 #include "runtime/internal.h"
+#include "runtime/window.h"
 
 namespace rt {
 namespace {
@@ -96,28 +97,25 @@ core::Rect PrimaryScreen() {
 int ScreenWidth() { return PrimaryScreen().width; }
 int ScreenHeight() { return PrimaryScreen().height; }
 
-core::Screens ReadScreens(NativeHandle window) {
+core::Screens ReadScreens(const Window& window) {
+  const HWND hwnd = window.native().value;
   std::vector<FoundMonitor> found;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&found));
   core::Screens screens;
   for (const FoundMonitor& f : found) {
     core::Monitor m = f.monitor;
-    m.dpi = MonitorDpi(f.handle, window.value);
+    m.dpi = MonitorDpi(f.handle, hwnd);
     screens.monitors.insert(f.primary ? screens.monitors.begin() : screens.monitors.end(), m);
     screens.virtualScreen = core::Union(screens.virtualScreen, m.area);
   }
   if (screens.monitors.empty()) {
     const core::Rect primary = PrimaryScreen();
-    screens.monitors.push_back({primary, primary, MonitorDpi(nullptr, window.value)});
+    screens.monitors.push_back({primary, primary, MonitorDpi(nullptr, hwnd)});
     screens.virtualScreen = primary;
   }
-  RECT client{};
-  POINT origin{0, 0};
-  if (window && GetClientRect(window.value, &client) && ClientToScreen(window.value, &origin)) {
-    screens.client = {origin.x, origin.y, client.right, client.bottom};
-  } else {
-    screens.client = screens.monitors.front().area;
-  }
+  // The program's windows have no frame: the client area is the whole window.
+  const core::PointRecord origin = window.ClientOrigin();
+  screens.client = {origin.x, origin.y, window.width(), window.height()};
   return screens;
 }
 int DragDistanceX() { return GetSystemMetrics(SM_CXDRAG); }

@@ -7,15 +7,17 @@
 
 namespace rt {
 
+class Window;
+
 // The primary monitor in screen coordinates (its top-left corner is (0, 0)):
 // what the snapshot covers.
 core::Rect PrimaryScreen();
 int ScreenWidth();
 int ScreenHeight();
 // Every monitor with its work area and DPI, the virtual screen, and where the
-// client area of `window` lies on them (the primary monitor when there is no
-// window). A DPI the system cannot tell counts as 96.
-core::Screens ReadScreens(NativeHandle window);
+// client area of `window` lies on them, also before the window is first
+// placed on the screen. A DPI the system cannot tell counts as 96.
+core::Screens ReadScreens(const Window& window);
 // How far the pointer may move between a press and a release that still
 // make a click rather than a drag, in each direction.
 int DragDistanceX();
