@@ -101,7 +101,8 @@ std::vector<Rect> HandleRects(Rect selection, const Screens& screens) {
       {cols.last, rows.last},
   };
   // Squares of an even side centred between a point and the pixel before it,
-  // as the two-pixel pen of the outline is.
+  // as the two-pixel pen of the outline is; of an odd side (a scaled one) on
+  // the point itself.
   std::vector<Rect> squares;
   for (const PointRecord& point : points) {
     const int side = Scale(kHandleSide, screens.DpiAt(point));
