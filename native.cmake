@@ -18,6 +18,8 @@ if(HAVE_GTEST)
     tests/native/selection_aids_test.cpp
     tests/native/window_list_test.cpp
     tests/native/selection_handles_test.cpp
+    tests/native/screens_test.cpp
+    tests/native/tool_bar_layout_test.cpp
     tests/native/marks_paint_test.cpp
     tests/native/marks_geometry_test.cpp
     tests/native/mark_history_test.cpp

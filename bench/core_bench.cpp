@@ -432,7 +432,7 @@ void BM_DragStep(benchmark::State& state) {
   const Image frozen = board.image();
   const core::Pen pen{Rgb(0, 0xFF, 0), 2};
   const core::Brush hollow{};
-  const core::Size screen{w, h};
+  const core::Screens screen = core::OneScreen({w, h});
   std::vector<core::OverlayItem> shown;
   int shift = 0;
   const auto start = Clock::now();
@@ -447,7 +447,7 @@ void BM_DragStep(benchmark::State& state) {
       Image label = core::ReadoutLabel(selection);
       const core::Rect readout = core::PlaceReadout(selection, {label.width, label.height}, screen);
       items.push_back({readout, std::move(label)});
-      items.push_back({core::PlaceLoupe(to, core::LoupeSize(), screen), core::DrawLoupe(frozen, to)});
+      items.push_back({core::PlaceLoupe(to, core::LoupeSize(core::kBaseDpi), screen), core::DrawLoupe(frozen, to, core::kBaseDpi)});
       for (const core::Rect& r : damage) {
         if (core::Meets(items, r)) benchmark::DoNotOptimize(core::Composite(board.image(), items, r));
       }
@@ -477,7 +477,8 @@ void PaintOverlayChange(const Image& kept, const std::vector<core::OverlayItem>&
   }
 }
 
-void AddReadout(std::vector<core::OverlayItem>& items, core::Rect selection, core::Size screen) {
+void AddReadout(std::vector<core::OverlayItem>& items, core::Rect selection,
+                const core::Screens& screen) {
   Image label = core::ReadoutLabel(selection);
   const core::Rect at = core::PlaceReadout(selection, {label.width, label.height}, screen);
   if (!at.empty()) items.push_back({at, std::move(label)});
@@ -510,7 +511,7 @@ void BM_HoverStep(benchmark::State& state) {
   const Image& kept = board.image();
   const core::WindowList windows = CascadedWindows(200, w, h);
   const core::Pen pen{Rgb(0, 0xFF, 0), 2};
-  const core::Size screen{w, h};
+  const core::Screens screen = core::OneScreen({w, h});
   std::vector<core::OverlayItem> shown;
   core::Rect highlighted;
   long long changes = 0;
@@ -524,7 +525,7 @@ void BM_HoverStep(benchmark::State& state) {
     highlighted = offered;
     std::vector<core::OverlayItem> items = core::OutlineItems(offered, pen);
     AddReadout(items, offered, screen);
-    items.push_back({core::PlaceLoupe(p, core::LoupeSize(), screen), core::DrawLoupe(kept, p)});
+    items.push_back({core::PlaceLoupe(p, core::LoupeSize(core::kBaseDpi), screen), core::DrawLoupe(kept, p, core::kBaseDpi)});
     PaintOverlayChange(kept, shown, items);
     shown = std::move(items);
     ++step;
@@ -547,7 +548,7 @@ void BM_HandleDragStep(benchmark::State& state) {
   const KeptImage board = BoardOverScreen(w, h);
   const Image& kept = board.image();
   const core::Pen pen{Rgb(0, 0xFF, 0), 2};
-  const core::Size screen{w, h};
+  const core::Screens screen = core::OneScreen({w, h});
   const core::Rect atPress{w / 8, h / 8, w / 2, h / 2};
   std::vector<core::OverlayItem> shown;
   int shift = 0;
@@ -555,7 +556,7 @@ void BM_HandleDragStep(benchmark::State& state) {
   for (auto _ : state) {
     const core::Rect selection = core::DragGrip(atPress, grip, shift, shift, screen);
     std::vector<core::OverlayItem> items = core::OutlineItems(selection, pen);
-    for (core::OverlayItem& handle : core::HandleItems(selection, handleFill, pen.colour)) {
+    for (core::OverlayItem& handle : core::HandleItems(selection, handleFill, pen.colour, screen)) {
       items.push_back(std::move(handle));
     }
     AddReadout(items, selection, screen);

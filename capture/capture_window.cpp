@@ -1,6 +1,7 @@
 #include "capture/capture_window.h"
 
 #include "capture/tool_bar.h"
+#include "core/tool_bar_layout.h"
 
 namespace {
 
@@ -24,6 +25,39 @@ rt::DrawPanel& 画板() { return CaptureWindow().Get<rt::DrawPanel>(L"画板"); 
 
 core::Rect CapturedScreen() { return {0, 0, 画板().width(), 画板().height()}; }
 
+const core::Screens& CapturedScreens() {
+  static core::Screens screens;
+  static rt::NativeHandle readFor;
+  const rt::Window& window = CaptureWindow();
+  const core::PointRecord origin = window.ClientOrigin();
+  const core::Rect client{origin.x, origin.y, window.width(), window.height()};
+  if (window.native().value != readFor.value || !(client == screens.client)) {
+    screens = rt::ReadScreens(window);
+    readFor = window.native();
+  }
+  return screens;
+}
+
 rt::PicBox& 图片框_工具() { return CaptureWindow().Get<rt::PicBox>(L"图片框_工具"); }
 rt::TextField& 文本框() { return CaptureWindow().Get<rt::TextField>(L"文本框"); }
 rt::PicBtn& ToolBarButton(std::wstring_view name) { return CaptureWindow().Get<rt::PicBtn>(name); }
+
+static_assert(core::kToolBarTools == kToolButtons.size());
+static_assert(core::kToolBarSwatches == kSwatchButtons.size());
+static_assert(core::kToolBarWidths == kWidthButtons.size());
+
+void LayOutToolBar() {
+  const int rows = core::ToolBarRows(CapturedScreens(), {图片框().width(), 图片框().height()});
+  const core::Size size = core::ToolBarSize(rows);
+  图片框_工具().SetWidth(size.width);
+  图片框_工具().SetHeight(size.height);
+  int index = 0;
+  const auto place = [&](std::wstring_view name) {
+    const core::Rect cell = core::ToolBarCell(index++, rows);
+    ToolBarButton(name).SetLeft(cell.left);
+    ToolBarButton(name).SetTop(cell.top);
+  };
+  for (const std::wstring_view name : kToolButtons) place(name);
+  for (const std::wstring_view name : kSwatchButtons) place(name);
+  for (const std::wstring_view name : kWidthButtons) place(name);
+}

@@ -38,6 +38,11 @@ rt::DrawPanel& 画板();
 // The screen the capture covers, in the client pixels of its window (both
 // boards have the window's size).
 core::Rect CapturedScreen();
+// The monitors under the capture, their DPI and where its client area lies on
+// them: what every aid is placed and scaled with. Read from the system when
+// first asked for (the created handler asks, before the window is shown) and
+// again only for another window or when the window has moved.
+const core::Screens& CapturedScreens();
 
 // Handlers of the window itself: they keep the window, and let it go.
 void CaptureWindowCreated(const rt::EventSource& source);

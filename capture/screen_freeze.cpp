@@ -2,6 +2,7 @@
 // screen with its frozen picture, and hold Ctrl+C while the capture lasts.
 #include "capture/capture_window.h"
 #include "capture/copy_hotkey.h"
+#include "capture/tool_bar.h"
 #include "globals/globals.h"
 
 void CaptureWindowCreated(const rt::EventSource& source) {
@@ -28,6 +29,7 @@ void CaptureWindowCreated(const rt::EventSource& source) {
   画板().TakeBackgroundPicture(rt::ScreenSnapshot());
 
   图片框().SetVisible(false);
+  LayOutToolBar();
 
   RegisterCopyHotkey();
 }

@@ -19,3 +19,8 @@ inline constexpr std::array<std::wstring_view, core::marks::kWidthCount> kWidthB
 rt::PicBox& 图片框_工具();
 rt::TextField& 文本框();
 rt::PicBtn& ToolBarButton(std::wstring_view name);
+
+// The tool bar in one row as designed, or in two on a screen too small for
+// that row beside the action bar; the capture window's created handler lays
+// it out once the window covers the screen.
+void LayOutToolBar();

@@ -10,62 +10,66 @@ namespace core {
 namespace {
 
 // The start of a span of `length` at `wanted`, moved back just enough to end
-// within `limit`, and never before 0.
-int KeepWithin(int wanted, int length, int limit) {
-  return std::max(0, std::min(wanted, limit - length));
+// by `last` (one past the area's end), and never before `first`.
+int KeepWithin(int wanted, int length, int first, int last) {
+  return std::max(first, std::min(wanted, last - length));
 }
 
 constexpr Pixel kLabelPaper = Rgb(32, 32, 32);
 constexpr Pixel kLabelInk = Rgb(255, 255, 255);
 constexpr Pixel kOffPicture = Rgb(0, 0, 0);
 constexpr int kLabelPadding = 3;
-constexpr int kReadoutGap = 2;  // between the outline and the readout
+constexpr int kReadoutGap = 2;  // between the outline and the readout, at 96 DPI
 constexpr int kOutlinePen = 2;  // the selecting board's pen
 
-constexpr int kZoomSide = kLoupeCells * kLoupeZoom;
 constexpr int kCaptionHeight = kGlyphHeight + 4;
 
-bool Within(Rect r, Size screen) {
-  return r.left >= 0 && r.top >= 0 && r.right() <= screen.width && r.bottom() <= screen.height;
+int ZoomSide(int dpi) { return kLoupeCells * Scale(kLoupeZoom, dpi); }
+
+bool Within(Rect r, Rect area) {
+  return r.left >= area.left && r.top >= area.top && r.right() <= area.right() &&
+         r.bottom() <= area.bottom();
 }
 
-// The loupe's start along one axis of a screen `limit` pixels long, for a
-// pointer at `p`: the gap past the pointer, or the gap before it when that
-// leaves the screen. When the gap fits on neither side, as far past the
-// pointer as the screen allows, or at 0 when only there the loupe clears the
-// pointer. A loupe longer than the screen starts at 0 and is cut off at the
-// far edge.
-int LoupeStart(int p, int length, int limit) {
-  const int after = p + kLoupeGap;
-  const int before = p - kLoupeGap - length;
-  if (after + length <= limit) return after;
-  if (before >= 0) return before;
-  const bool clearAfter = p + 1 + length <= limit;
-  const bool clearBefore = p - length >= 0;
-  if (clearBefore && !clearAfter) return 0;
-  return KeepWithin(after, length, limit);
+// The loupe's start along one axis of an area from `first` to `last` (one
+// past its end), for a pointer at `p`: the gap past the pointer, or the gap
+// before it when that leaves the area. When the gap fits on neither side, as
+// far past the pointer as the area allows, or at its start when only there
+// the loupe clears the pointer. A loupe longer than the area starts at the
+// area's start and is cut off at the far end.
+int LoupeStart(int p, int length, int first, int last, int gap) {
+  const int after = p + gap;
+  const int before = p - gap - length;
+  if (after + length <= last) return after;
+  if (before >= first) return before;
+  const bool clearAfter = p + 1 + length <= last;
+  const bool clearBefore = p - length >= first;
+  if (clearBefore && !clearAfter) return first;
+  return KeepWithin(after, length, first, last);
 }
 
 }  // namespace
 
-PointRecord PlaceActionBar(PointRecord release, Size bar, Size screen) {
-  return {KeepWithin(release.x, bar.width, screen.width),
-          KeepWithin(release.y, bar.height, screen.height)};
+PointRecord PlaceActionBar(PointRecord release, Size bar, const Screens& screens) {
+  const Rect area = screens.AreaAt(release);
+  return {KeepWithin(release.x, bar.width, area.left, area.right()),
+          KeepWithin(release.y, bar.height, area.top, area.bottom())};
 }
 
-PointRecord PlaceToolBar(PointRecord actionBar, Size bar, Size tools, Size screen,
+PointRecord PlaceToolBar(PointRecord actionBar, Size bar, Size tools, const Screens& screens,
                          Rect keepClear) {
-  const int x = KeepWithin(actionBar.x + bar.width - tools.width, tools.width, screen.width);
+  const Rect area = screens.AreaAt(actionBar);
+  const int gap = Scale(kBarGap, screens.DpiAt(actionBar));
+  const int x = KeepWithin(actionBar.x + bar.width - tools.width, tools.width, area.left,
+                           area.right());
   const PointRecord places[] = {
-      {actionBar.x - kBarGap - tools.width, actionBar.y},
-      {actionBar.x + bar.width + kBarGap, actionBar.y},
-      {x, actionBar.y + bar.height + kBarGap},
-      {x, actionBar.y - kBarGap - tools.height},
+      {actionBar.x - gap - tools.width, actionBar.y},
+      {actionBar.x + bar.width + gap, actionBar.y},
+      {x, actionBar.y + bar.height + gap},
+      {x, actionBar.y - gap - tools.height},
   };
-  const Rect screenRect{0, 0, screen.width, screen.height};
   const auto onScreen = [&](PointRecord p) {
-    return Intersect({p.x, p.y, tools.width, tools.height}, screenRect) ==
-           Rect{p.x, p.y, tools.width, tools.height};
+    return Within({p.x, p.y, tools.width, tools.height}, area);
   };
   const PointRecord* firstOnScreen = nullptr;
   for (const PointRecord& p : places) {
@@ -74,21 +78,22 @@ PointRecord PlaceToolBar(PointRecord actionBar, Size bar, Size tools, Size scree
     if (!firstOnScreen) firstOnScreen = &p;
   }
   if (firstOnScreen) return *firstOnScreen;
-  // A screen too small for the bar at any of them: the row below, kept on it.
-  return {x, KeepWithin(places[2].y, tools.height, screen.height)};
+  // A monitor too small for the bar at any of them: the row below, kept on it.
+  return {x, KeepWithin(places[2].y, tools.height, area.top, area.bottom())};
 }
 
 SelectionPoints NudgeSelection(PointRecord start, PointRecord end, int dx, int dy, bool resize,
-                               Size screen) {
+                               const Screens& screens) {
+  const Rect shown = screens.Shown();
   const Rect r = SelectionRectangle(start, end);
   int left = r.left, top = r.top, right = r.right(), bottom = r.bottom();
   if (resize) {
-    right = std::clamp(right + dx, std::min(left + 1, right), std::max(screen.width, right));
-    bottom = std::clamp(bottom + dy, std::min(top + 1, bottom), std::max(screen.height, bottom));
+    right = std::clamp(right + dx, std::min(left + 1, right), std::max(shown.right(), right));
+    bottom = std::clamp(bottom + dy, std::min(top + 1, bottom), std::max(shown.bottom(), bottom));
   } else {
     // Moved as far as the screen allows, never out past an edge it already passed.
-    dx = std::clamp(dx, std::min(-left, 0), std::max(screen.width - right, 0));
-    dy = std::clamp(dy, std::min(-top, 0), std::max(screen.height - bottom, 0));
+    dx = std::clamp(dx, std::min(shown.left - left, 0), std::max(shown.right() - right, 0));
+    dy = std::clamp(dy, std::min(shown.top - top, 0), std::max(shown.bottom() - bottom, 0));
     left += dx, right += dx, top += dy, bottom += dy;
   }
   return {{left, top}, {right, bottom}};
@@ -110,33 +115,40 @@ Image ReadoutLabel(Rect selection) {
   return label;
 }
 
-Rect PlaceReadout(Rect s, Size label, Size screen) {
+Rect PlaceReadout(Rect s, Size label, const Screens& screens) {
+  const Rect area = screens.AreaAt({s.left, s.top});
+  const int gap = Scale(kReadoutGap, screens.DpiAt({s.left, s.top}));
   const int outerLeft = s.left - kOutlinePen / 2;
   const int outerTop = s.top - kOutlinePen / 2;
-  Rect above{std::min(outerLeft, screen.width - label.width),
-             outerTop - kReadoutGap - label.height, label.width, label.height};
-  if (outerLeft >= 0 && Within(above, screen)) return above;
+  Rect above{std::min(outerLeft, area.right() - label.width), outerTop - gap - label.height,
+             label.width, label.height};
+  if (outerLeft >= area.left && Within(above, area)) return above;
   // Inside, clear of the corner's pixels.
-  const int innerLeft = outerLeft + kOutlinePen + kReadoutGap;
-  const int innerTop = outerTop + kOutlinePen + kReadoutGap;
-  const Rect inside{std::min(innerLeft, screen.width - label.width),
-                    std::min(innerTop, screen.height - label.height), label.width, label.height};
+  const int innerLeft = outerLeft + kOutlinePen + gap;
+  const int innerTop = outerTop + kOutlinePen + gap;
+  const Rect inside{std::min(innerLeft, area.right() - label.width),
+                    std::min(innerTop, area.bottom() - label.height), label.width, label.height};
   const Rect corner{outerLeft, outerTop, kOutlinePen, kOutlinePen};
-  if (!Within(inside, screen) || !Intersect(inside, corner).empty()) return {};
+  if (!Within(inside, area) || !Intersect(inside, corner).empty()) return {};
   return inside;
 }
 
-Size LoupeSize() { return {kZoomSide + 2, kZoomSide + 2 + kCaptionHeight + 1}; }
+Size LoupeSize(int dpi) {
+  const int side = ZoomSide(dpi);
+  return {side + 2, side + 2 + kCaptionHeight + 1};
+}
 
-Image DrawLoupe(const Image& frozen, PointRecord p) {
-  const Size size = LoupeSize();
+Image DrawLoupe(const Image& frozen, PointRecord p, int dpi) {
+  const int zoom = Scale(kLoupeZoom, dpi);
+  const int zoomSide = ZoomSide(dpi);
+  const Size size = LoupeSize(dpi);
   Image loupe(size.width, size.height, kLabelPaper);
   const int half = kLoupeCells / 2;
   for (int cy = 0; cy < kLoupeCells; ++cy) {
     for (int cx = 0; cx < kLoupeCells; ++cx) {
       const int x = p.x - half + cx, y = p.y - half + cy;
       const bool on = x >= 0 && y >= 0 && x < frozen.width && y < frozen.height;
-      FillPixels(loupe, {1 + cx * kLoupeZoom, 1 + cy * kLoupeZoom, kLoupeZoom, kLoupeZoom},
+      FillPixels(loupe, {1 + cx * zoom, 1 + cy * zoom, zoom, zoom},
                  on ? frozen.at(x, y) : kOffPicture);
     }
   }
@@ -145,7 +157,7 @@ Image DrawLoupe(const Image& frozen, PointRecord p) {
   // The frame round the centre pixel: dark on light pixels, light on dark ones.
   const int light = RedOf(centre) * 3 + GreenOf(centre) * 6 + BlueOf(centre);
   const Pixel frame = light > 1275 ? Rgb(0, 0, 0) : Rgb(255, 255, 255);
-  const Rect c{1 + half * kLoupeZoom, 1 + half * kLoupeZoom, kLoupeZoom, kLoupeZoom};
+  const Rect c{1 + half * zoom, 1 + half * zoom, zoom, zoom};
   FillPixels(loupe, {c.left, c.top, c.width, 1}, frame);
   FillPixels(loupe, {c.left, c.bottom() - 1, c.width, 1}, frame);
   FillPixels(loupe, {c.left, c.top, 1, c.height}, frame);
@@ -154,13 +166,15 @@ Image DrawLoupe(const Image& frozen, PointRecord p) {
   wchar_t caption[48];
   std::swprintf(caption, std::size(caption), L"%d, %d  #%06X", p.x, p.y,
                 static_cast<unsigned>(centre & 0xFFFFFF));
-  PrintText(loupe, kLabelPadding, kZoomSide + 2 + 2, caption, kLabelInk);
+  PrintText(loupe, kLabelPadding, zoomSide + 2 + 2, caption, kLabelInk);
   return loupe;
 }
 
-Rect PlaceLoupe(PointRecord p, Size loupe, Size screen) {
-  return {LoupeStart(p.x, loupe.width, screen.width), LoupeStart(p.y, loupe.height, screen.height),
-          loupe.width, loupe.height};
+Rect PlaceLoupe(PointRecord p, Size loupe, const Screens& screens) {
+  const Rect area = screens.AreaAt(p);
+  const int gap = Scale(kLoupeGap, screens.DpiAt(p));
+  return {LoupeStart(p.x, loupe.width, area.left, area.right(), gap),
+          LoupeStart(p.y, loupe.height, area.top, area.bottom(), gap), loupe.width, loupe.height};
 }
 
 }  // namespace core

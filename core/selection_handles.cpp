@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace core {
 namespace {
@@ -17,23 +18,22 @@ struct Span {
 Span Columns(Rect r) { return {r.left, r.left + std::max(r.width, 1) - 1}; }
 Span Rows(Rect r) { return {r.top, r.top + std::max(r.height, 1) - 1}; }
 
-bool Reaches(int a, int b) { return std::abs(a - b) <= kGripReach; }
 bool Between(int v, Span s) { return v >= s.first && v <= s.last; }
 
 // The span after the ends that move went by `delta`, each kept within
-// 0..limit - 1, its ends in order again.
-Span DragEnd(Span s, bool movesFirst, bool movesLast, int delta, int limit) {
-  const int high = std::max(limit - 1, 0);
-  int a = std::clamp(s.first + (movesFirst ? delta : 0), 0, high);
-  int b = std::clamp(s.last + (movesLast ? delta : 0), 0, high);
+// low..high, its ends in order again.
+Span DragEnd(Span s, bool movesFirst, bool movesLast, int delta, Span limit) {
+  const int low = limit.first, high = std::max(limit.last, limit.first);
+  int a = std::clamp(s.first + (movesFirst ? delta : 0), low, high);
+  int b = std::clamp(s.last + (movesLast ? delta : 0), low, high);
   if (a > b) std::swap(a, b);
   return {a, b};
 }
 
 // A move of the whole span by `delta`, cut short at the screen's edges but
 // never pushing a span back that already lies past one.
-int MoveWithin(Span s, int delta, int limit) {
-  return std::clamp(delta, std::min(-s.first, 0), std::max(limit - 1 - s.last, 0));
+int MoveWithin(Span s, int delta, Span limit) {
+  return std::clamp(delta, std::min(limit.first - s.first, 0), std::max(limit.last - s.last, 0));
 }
 
 Rect FromSpans(Span columns, Span rows) {
@@ -42,7 +42,9 @@ Rect FromSpans(Span columns, Span rows) {
 
 }  // namespace
 
-Grip GripAt(Rect selection, PointRecord p) {
+Grip GripAt(Rect selection, PointRecord p, const Screens& screens) {
+  const int reach = Scale(kGripReach, screens.DpiAt(p));
+  const auto Reaches = [reach](int a, int b) { return std::abs(a - b) <= reach; };
   const Span cols = Columns(selection), rows = Rows(selection);
   // The nearer of two alike is always the one on the pointer's side.
   const bool leftSide = 2 * p.x <= cols.first + cols.last;
@@ -66,14 +68,16 @@ Grip GripAt(Rect selection, PointRecord p) {
   return Grip::None;
 }
 
-Rect DragGrip(Rect atPress, Grip grip, int dx, int dy, Size screen) {
+Rect DragGrip(Rect atPress, Grip grip, int dx, int dy, const Screens& screens) {
   const Span cols = Columns(atPress), rows = Rows(atPress);
+  const Rect shown = screens.Shown();
+  const Span across{shown.left, shown.right() - 1}, down{shown.top, shown.bottom() - 1};
   switch (grip) {
     case Grip::None:
       return atPress;
     case Grip::Inside: {
-      const int mx = MoveWithin(cols, dx, screen.width);
-      const int my = MoveWithin(rows, dy, screen.height);
+      const int mx = MoveWithin(cols, dx, across);
+      const int my = MoveWithin(rows, dy, down);
       return FromSpans({cols.first + mx, cols.last + mx}, {rows.first + my, rows.last + my});
     }
     default:
@@ -83,11 +87,11 @@ Rect DragGrip(Rect atPress, Grip grip, int dx, int dy, Size screen) {
   const bool right = grip == Grip::Right || grip == Grip::TopRight || grip == Grip::BottomRight;
   const bool top = grip == Grip::Top || grip == Grip::TopLeft || grip == Grip::TopRight;
   const bool bottom = grip == Grip::Bottom || grip == Grip::BottomLeft || grip == Grip::BottomRight;
-  return FromSpans(DragEnd(cols, left, right, dx, screen.width),
-                   DragEnd(rows, top, bottom, dy, screen.height));
+  return FromSpans(DragEnd(cols, left, right, dx, across),
+                   DragEnd(rows, top, bottom, dy, down));
 }
 
-std::vector<Rect> HandleRects(Rect selection) {
+std::vector<Rect> HandleRects(Rect selection, const Screens& screens) {
   const Span cols = Columns(selection), rows = Rows(selection);
   const int middleX = cols.first + (cols.last - cols.first) / 2;
   const int middleY = rows.first + (rows.last - rows.first) / 2;
@@ -97,20 +101,25 @@ std::vector<Rect> HandleRects(Rect selection) {
       {cols.last, rows.last},
   };
   // Squares of an even side centred between a point and the pixel before it,
-  // as the two-pixel pen of the outline is.
-  constexpr int before = kHandleSide / 2;
+  // as the two-pixel pen of the outline is; of an odd side (a scaled one) on
+  // the point itself.
   std::vector<Rect> squares;
   for (const PointRecord& point : points) {
-    squares.push_back({point.x - before, point.y - before, kHandleSide, kHandleSide});
+    const int side = Scale(kHandleSide, screens.DpiAt(point));
+    const int before = side / 2;
+    squares.push_back({point.x - before, point.y - before, side, side});
   }
   return squares;
 }
 
-std::vector<OverlayItem> HandleItems(Rect selection, Pixel fill, Pixel frame) {
-  Image square(kHandleSide, kHandleSide, frame);
-  FillPixels(square, {1, 1, kHandleSide - 2, kHandleSide - 2}, fill);
+std::vector<OverlayItem> HandleItems(Rect selection, Pixel fill, Pixel frame,
+                                     const Screens& screens) {
   std::vector<OverlayItem> items;
-  for (const Rect& at : HandleRects(selection)) items.push_back({at, square});
+  for (const Rect& at : HandleRects(selection, screens)) {
+    Image square(at.width, at.height, frame);
+    FillPixels(square, {1, 1, at.width - 2, at.height - 2}, fill);
+    items.push_back({at, std::move(square)});
+  }
   return items;
 }
 

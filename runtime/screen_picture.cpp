@@ -4,11 +4,13 @@
 
 #include "runtime/handles.h"
 #include "runtime/internal.h"
+#include "runtime/screen.h"
 
 namespace rt {
 
 core::Image TakeScreenPicture() {
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  const core::Rect primary = PrimaryScreen();
+  const int w = primary.width, h = primary.height;
   if (w <= 0 || h <= 0) return {};
   WindowDC screen(nullptr);
   MemoryDC dc(CreateCompatibleDC(screen.get()));

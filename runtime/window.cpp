@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/internal.h"
+#include "runtime/screen.h"
 
 namespace rt {
 namespace {
@@ -54,8 +55,9 @@ Unit* Window::Find(std::wstring_view name) const {
 
 bool Window::Build() {
   const core::Rect& r = template_.rect;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - r.width) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - r.height) / 2;
+  const core::Rect primary = PrimaryScreen();
+  const int x = (primary.width - r.width) / 2;
+  const int y = (primary.height - r.height) / 2;
   const std::wstring title(template_.settings.title);
   const DWORD exStyle = (template_.settings.shownInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW) |
                         (template_.settings.alwaysOnTop ? WS_EX_TOPMOST : 0);

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "runtime/screen.h"
+
 namespace rt {
 namespace {
 
@@ -144,8 +146,8 @@ std::optional<core::WindowList>& StartList() {
 }  // namespace
 
 void TakeStartWindows() {
-  const core::Rect screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  StartList() = VisibleWindows({}, {0, 0}, screen, kStartWalkBudgetMs, kStartWalkBudgetNodes);
+  StartList() =
+      VisibleWindows({}, {0, 0}, PrimaryScreen(), kStartWalkBudgetMs, kStartWalkBudgetNodes);
 }
 
 core::WindowList StartWindows() {

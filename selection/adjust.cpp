@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;  // the arrow keys' codes
 
-core::Size ScreenSize() { return {CapturedScreen().width, CapturedScreen().height}; }
-
 // What the pointer shows over each part of the selection.
 rt::Pointer PointerFor(core::Grip grip) {
   switch (grip) {
@@ -46,7 +44,7 @@ void ShowAdjusted(core::Rect before, core::Rect now) {
   RefreshAids();
   const core::PointRecord bar = core::PlaceActionBar(
       {图片框().left() + now.right() - before.right(), 图片框().top() + now.bottom() - before.bottom()},
-      {图片框().width(), 图片框().height()}, ScreenSize());
+      {图片框().width(), 图片框().height()}, CapturedScreens());
   图片框().SetLeft(bar.x);
   图片框().SetTop(bar.y);
   PlaceToolBar();
@@ -56,7 +54,7 @@ void ShowAdjusted(core::Rect before, core::Rect now) {
 
 bool GripTakesPress(int x, int y) {
   CaptureState& capture = Capture();
-  const core::Grip grip = core::GripAt(capture.Selection(), {x, y});
+  const core::Grip grip = core::GripAt(capture.Selection(), {x, y}, CapturedScreens());
   if (grip == core::Grip::None) return false;
   EnterPhase(CapturePhase::Adjusting);
   capture.grip = grip;
@@ -66,14 +64,14 @@ bool GripTakesPress(int x, int y) {
 }
 
 void ShowGripPointer(int x, int y) {
-  画板1().SetPointer(PointerFor(core::GripAt(Capture().Selection(), {x, y})));
+  画板1().SetPointer(PointerFor(core::GripAt(Capture().Selection(), {x, y}, CapturedScreens())));
 }
 
 void DragGripTo(int x, int y) {
   const CaptureState& capture = Capture();
   ShowAdjusted(capture.Selection(),
                core::DragGrip(capture.selectionAtPress, capture.grip, x - capture.pressedAt.x,
-                              y - capture.pressedAt.y, ScreenSize()));
+                              y - capture.pressedAt.y, CapturedScreens()));
 }
 
 void EndAdjustment() { EnterPhase(CapturePhase::Selected); }
@@ -99,7 +97,7 @@ bool NudgeSelectionByKey(int key, int modifiers) {
 
   const CaptureState& capture = Capture();
   const core::SelectionPoints after = core::NudgeSelection(capture.start, capture.end, dx * step,
-                                                           dy * step, resize, ScreenSize());
+                                                           dy * step, resize, CapturedScreens());
   ShowAdjusted(capture.Selection(), core::SelectionRectangle(after.start, after.end));
   return true;
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-core::Size ScreenSize() { return {CapturedScreen().width, CapturedScreen().height}; }
-
 constexpr core::Pixel kHandleFill = core::Rgb(255, 255, 255);
 
 // The board the capture shows now: a new drag from a selection runs over 画板1.
@@ -21,12 +19,12 @@ rt::DrawPanel& SelectingBoard() { return 画板1().visible() ? 画板1() : 画�
 void AddOutlineAndReadout(std::vector<core::OverlayItem>& items, core::Rect r) {
   for (core::OverlayItem& band : core::OutlineItems(r, 画板().pen())) items.push_back(std::move(band));
   core::Image label = core::ReadoutLabel(r);
-  const core::Rect at = core::PlaceReadout(r, {label.width, label.height}, ScreenSize());
+  const core::Rect at = core::PlaceReadout(r, {label.width, label.height}, CapturedScreens());
   if (!at.empty()) items.push_back({at, std::move(label)});
 }
 
 void AddHandles(std::vector<core::OverlayItem>& items, core::Rect r) {
-  for (core::OverlayItem& handle : core::HandleItems(r, kHandleFill, 画板().pen().colour)) {
+  for (core::OverlayItem& handle : core::HandleItems(r, kHandleFill, 画板().pen().colour, CapturedScreens())) {
     items.push_back(std::move(handle));
   }
 }
@@ -36,8 +34,8 @@ void AddLoupe(std::vector<core::OverlayItem>& items) {
   if (!capture.loupeShown || !capture.lastPointer) return;
   KeepFrozenPicture();
   const core::PointRecord p = *capture.lastPointer;
-  const core::Rect at = core::PlaceLoupe(p, core::LoupeSize(), ScreenSize());
-  if (!at.empty()) items.push_back({at, core::DrawLoupe(*capture.frozen, p)});
+  const core::Rect at = core::PlaceLoupe(p, core::LoupeSize(CapturedScreens().DpiAt(p)), CapturedScreens());
+  if (!at.empty()) items.push_back({at, core::DrawLoupe(*capture.frozen, p, CapturedScreens().DpiAt(p))});
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ bool MarksTakePress(int x, int y) {
   }
   // Within a handle's or an edge's reach the selection's grip wins over a
   // mark lying under it.
-  const core::Grip grip = core::GripAt(capture.Selection(), {x, y});
+  const core::Grip grip = core::GripAt(capture.Selection(), {x, y}, CapturedScreens());
   const int mark = grip == core::Grip::None || grip == core::Grip::Inside
                        ? core::marks::MarkAt(m.history.marks(), {x, y})
                        : -1;
@@ -224,7 +224,7 @@ bool MarksShowPointer(int x, int y) {
                                                           : rt::Pointer::CrossHair);
     return true;
   }
-  const core::Grip grip = core::GripAt(capture.Selection(), {x, y});
+  const core::Grip grip = core::GripAt(capture.Selection(), {x, y}, CapturedScreens());
   if (grip != core::Grip::None && grip != core::Grip::Inside) return false;
   if (core::marks::MarkAt(m.history.marks(), {x, y}) < 0) return false;
   画板1().SetPointer(rt::Pointer::Move);
@@ -388,7 +388,7 @@ void ForgetMarks() {
 }
 
 void PlaceToolBar() {
-  const core::Size screen{CapturedScreen().width, CapturedScreen().height};
+  const core::Screens& screen = CapturedScreens();
   const core::Rect selection = Capture().Selection();
   const core::Image readout = core::ReadoutLabel(selection);
   const core::PointRecord at = core::PlaceToolBar(

@@ -103,7 +103,7 @@ void EnterSelected(core::PointRecord barAt) {
   // The bar stays wholly on the screen, so that every button can be clicked.
   const core::PointRecord bar =
       core::PlaceActionBar({barAt.x + kBarOffHandle, barAt.y + kBarOffHandle},
-                           {图片框().width(), 图片框().height()}, {CapturedScreen().width, CapturedScreen().height});
+                           {图片框().width(), 图片框().height()}, CapturedScreens());
   图片框().SetLeft(bar.x);
   图片框().SetTop(bar.y);
   图片框().SetVisible(true);

@@ -3,6 +3,7 @@
 #include "assets/artwork.h"
 #include "capture/capture_window.h"
 #include "capture/tool_bar.h"
+#include "core/tool_bar_layout.h"
 #include "selection/inputs.h"
 
 namespace {
@@ -33,11 +34,9 @@ constexpr rt::PicBtnSettings Choice(rt::ArtworkId normal, rt::ArtworkId hot, rt:
                                     std::wstring_view chinese, std::wstring_view english) {
   return {normal, hot, chosen, chinese, english};
 }
-// The tool bar's buttons lie in one row: the tools, the swatches, the widths.
-constexpr core::Rect ToolBarCell(int column) {
-  const int gap = column >= 8 ? (column >= 14 ? 8 : 4) : 0;
-  return {2 + 20 * column + gap, 3, 20, 20};
-}
+// As designed the tool bar's buttons lie in one row: the tools, the swatches,
+// the widths. A screen too small for that row gets two (LayOutToolBar).
+constexpr core::Rect ToolBarCell(int column) { return core::ToolBarCell(column, 1); }
 
 template <Tool T>
 void ToolClicked() { Deliver(Input::ToolChosen, {.value = static_cast<int>(T)}); }

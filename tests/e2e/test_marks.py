@@ -45,6 +45,7 @@ class MarksBed:
     """Driving the tool bar over a selection; shared by the save and the copy cases."""
 
     DRAG = [(300, 200), (600, 400), (700, 500)]  # the selection (300, 200, 400, 300)
+    TOOL_BAR = TOOL_BAR
 
     def selection(self):
         return rectangle(self.DRAG)
@@ -53,7 +54,7 @@ class MarksBed:
         drag = drag or self.DRAG
         screen = (self.bed.width, self.bed.height)
         return tool_bar_place(self.bar_place(drag[-1]), screen,
-                              aids.readout_rect(rectangle(drag), screen))
+                              aids.readout_rect(rectangle(drag), screen), self.TOOL_BAR)
 
     def click_in_tool_bar(self, button):
         x, y = self.tools_at()
@@ -341,6 +342,69 @@ class Marks(MarksBed, SaveCase):
                                      f"no tool bar at {(x, y)}")
                 self.press_key(window, "Escape")
                 self.assertEqual(self.bed.wait_exit(proc), 0)
+
+
+class MarksOnAScreenTooSmallForTheToolBarsRow(MarksBed, SaveCase):
+    """320 x 200: the tool bar's one row (352 wide) does not fit, so it comes
+    in two, the tools above the swatches and the widths."""
+    SIZE = (320, 200)
+    TOOL_BAR = (188, 49)
+    DRAG = [(20, 20), (150, 100), (200, 120)]  # the selection (20, 20, 180, 100)
+
+    @staticmethod
+    def button(group, index):
+        """A button's centre in the two rows, relative to the tool bar."""
+        if group == "tools":
+            return 12 + 20 * index, 13
+        return (12 if group == "swatches" else 136) + 20 * index, 36
+
+    def test_every_button_can_be_clicked_and_does_what_it_shows(self):
+        bed = self.bed
+        proc, window = self.select(self.DRAG)
+        self.wait_for_bar(self.DRAG[-1])
+        bar = self.bar_place(self.DRAG[-1])
+        x, y = self.tools_at()
+        # Left of the action bar at (205, 125): 205 - 4 - 188 = 13.
+        self.assertEqual((bar, (x, y)), ((205, 125), (13, 125)))
+        tw, th = self.TOOL_BAR
+        shown = bed.screenshot()
+        self.assertIsNotNone(bed.picture.crop(x, y, tw, th).differences(shown.crop(x, y, tw, th),
+                                                                        limit=tw * th // 2),
+                             "the tool bar is not in two rows left of the action bar")
+
+        def cell(at):
+            return bed.screenshot().crop(x + at[0] - 10, y + at[1] - 10, 20, 20)
+
+        # Each one clicked while another of its group is chosen: it shows chosen
+        # after the click. The rectangle, red and thick come last.
+        order = ([("tools", i) for i in range(1, len(TOOLS))] + [("tools", 0)]
+                 + [("swatches", i) for i in range(1, len(SWATCHES))] + [("swatches", 0)]
+                 + [("widths", i) for i in range(len(WIDTHS))])
+        for group, index in order:
+            with self.subTest(f"{group} {index}"):
+                at = self.button(group, index)
+                normal = cell(at)
+                bed.click(x + at[0], y + at[1])
+                bed.move(x + at[0], y - 10)  # off the bar: no hot look
+                time.sleep(0.3)
+                self.assertIsNotNone(normal.differences(cell(at), limit=1),
+                                     "the button does not show itself chosen")
+        # A rectangle in the chosen red and thick width (8 pixels), inside the
+        # box it is dragged over.
+        red = SWATCHES["red"]
+        self.draw([(40, 40), (80, 65), (120, 90)])
+        time.sleep(0.3)
+        since = time.time()
+        self.press_key(window, "Return")
+        self.assertEqual(bed.wait_exit(proc), 0)
+        names = self.desktop_names()
+        self.assertEqual(len(names), 1, f"the desktop folder holds {names}")
+        picture = bedlib.Picture.from_bmp((self.desktop / names[0]).read_bytes())
+        self.assertGreaterEqual((self.desktop / names[0]).stat().st_mtime, since - 2)
+        self.assert_marks(picture, [("rectangle", (40, 40, 80, 50), [
+            (40, 65, solid(red)), (47, 65, solid(red)), (48, 65, unchanged),
+            (119, 65, solid(red)), (80, 40, solid(red)), (80, 89, solid(red)),
+            (80, 65, unchanged)])], (20, 20))
 
 
 class CopiedMarks(MarksBed, ClipboardBed):

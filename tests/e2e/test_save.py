@@ -41,12 +41,12 @@ def rectangle(points):
     return min(x0, x1), min(y0, y1), abs(x1 - x0), abs(y1 - y0)
 
 
-def tool_bar_place(bar, screen, readout=None):
+def tool_bar_place(bar, screen, readout=None, tools=TOOL_BAR):
     """Beside the action bar at `bar`: left of it, else right of it, else in
     the row below, else above (right edges in line there): the first wholly
     on the screen and clear of the size readout, else the first on it."""
     (bx, by), (sw, sh) = bar, screen
-    tw, th = TOOL_BAR
+    tw, th = tools
     x = max(0, min(bx + BAR_SIZE[0] - tw, sw - tw))
     places = [(bx - BAR_GAP - tw, by), (bx + BAR_SIZE[0] + BAR_GAP, by),
               (x, by + BAR_SIZE[1] + BAR_GAP), (x, by - BAR_GAP - th)]

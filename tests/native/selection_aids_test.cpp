@@ -36,7 +36,7 @@ TEST(PlaceActionBar, StaysAtTheReleaseUnlessThatWouldLeaveTheScreen) {
       {"1 x 1 screen", {0, 0}, {1, 1}, {0, 0}},
   };
   for (const auto& c : cases) {
-    const PointRecord at = PlaceActionBar(c.release, bar, c.screen);
+    const PointRecord at = PlaceActionBar(c.release, bar, OneScreen(c.screen));
     EXPECT_EQ(at.x, c.expected.x) << c.what;
     EXPECT_EQ(at.y, c.expected.y) << c.what;
   }
@@ -69,7 +69,7 @@ TEST(PlaceToolBar, BesideTheActionBarAndOnTheScreen) {
       {"screen lower than two rows", {300, 10}, {500, 40}, {36, 14}},
   };
   for (const auto& c : cases) {
-    const PointRecord at = PlaceToolBar(c.actionBar, bar, tools, c.screen, {});
+    const PointRecord at = PlaceToolBar(c.actionBar, bar, tools, OneScreen(c.screen), {});
     EXPECT_EQ(at.x, c.expected.x) << c.what;
     EXPECT_EQ(at.y, c.expected.y) << c.what;
   }
@@ -91,7 +91,7 @@ TEST(PlaceToolBar, KeepsClearOfTheReadoutWhereTheScreenAllows) {
       {"covered wherever it goes: left", {400, 5}, {0, 0, 1366, 768}, {44, 5}},
   };
   for (const auto& c : cases) {
-    const PointRecord at = PlaceToolBar(c.actionBar, bar, tools, screen, c.readout);
+    const PointRecord at = PlaceToolBar(c.actionBar, bar, tools, OneScreen(screen), c.readout);
     EXPECT_EQ(at.x, c.expected.x) << c.what;
     EXPECT_EQ(at.y, c.expected.y) << c.what;
   }
@@ -128,7 +128,7 @@ TEST(NudgeSelection, MovesOrResizesAndNeverLeavesTheScreen) {
   };
   for (const auto& c : cases) {
     const SelectionPoints p = NudgeSelection(c.start, c.end, c.dx, c.dy, c.resize,
-                                             c.what[0] == '1' ? Size{1, 1} : screen);
+                                             OneScreen(c.what[0] == '1' ? Size{1, 1} : screen));
     EXPECT_EQ(SelectionRectangle(p.start, p.end), c.expected) << c.what;
     EXPECT_LE(p.start.x, p.end.x) << c.what;
     EXPECT_LE(p.start.y, p.end.y) << c.what;
@@ -194,7 +194,7 @@ TEST(PlaceReadout, SitsAboveTheCornerAndMovesInsideAtTheTopOrLeftEdge) {
       {"a screen too small to clear the corner", {0, 0, 40, 13}, {40, 13}, {}},
   };
   for (const auto& c : cases) {
-    const Rect at = PlaceReadout(c.selection, label, c.screen);
+    const Rect at = PlaceReadout(c.selection, label, OneScreen(c.screen));
     EXPECT_EQ(at, c.expected) << c.what;
     if (at.empty()) continue;
     EXPECT_TRUE(Intersect(at, Corner(c.selection)).empty()) << c.what;
@@ -203,7 +203,7 @@ TEST(PlaceReadout, SitsAboveTheCornerAndMovesInsideAtTheTopOrLeftEdge) {
 }
 
 TEST(PlaceLoupe, KeepsBesideThePointerWithinTheScreen) {
-  const Size loupe = LoupeSize();
+  const Size loupe = LoupeSize(kBaseDpi);
   const int w = loupe.width, h = loupe.height, g = kLoupeGap;
   const Size screen{1366, 768};
   const struct {
@@ -230,7 +230,7 @@ TEST(PlaceLoupe, KeepsBesideThePointerWithinTheScreen) {
       {"a 1 x 1 screen", {0, 0}, {1, 1}, {0, 0, w, h}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PlaceLoupe(c.pointer, loupe, c.screen), c.expected) << c.what;
+    EXPECT_EQ(PlaceLoupe(c.pointer, loupe, OneScreen(c.screen)), c.expected) << c.what;
   }
 }
 
@@ -258,7 +258,7 @@ std::string SideFault(int start, int p, int length, int limit) {
 }
 
 TEST(PlaceLoupe, AtEveryPointerPositionLiesWithinTheScreenAndClearsThePointerWhereItCan) {
-  const Size loupe = LoupeSize();
+  const Size loupe = LoupeSize(kBaseDpi);
   const Size screens[] = {{1, 1},     {100, 40},  {loupe.width, loupe.height},
                           {200, 150}, {300, 200}, {loupe.width + 10, loupe.height + 10},
                           {90, 400},  {500, 60}};
@@ -269,7 +269,7 @@ TEST(PlaceLoupe, AtEveryPointerPositionLiesWithinTheScreenAndClearsThePointerWhe
           return std::to_string(screen.width) + " x " + std::to_string(screen.height) +
                  " at " + std::to_string(x) + ", " + std::to_string(y);
         };
-        const Rect at = PlaceLoupe({x, y}, loupe, screen);
+        const Rect at = PlaceLoupe({x, y}, loupe, OneScreen(screen));
         ASSERT_EQ(at.width, loupe.width) << what();
         ASSERT_EQ(at.height, loupe.height) << what();
         ASSERT_EQ(SideFault(at.left, x, loupe.width, screen.width), "") << what() << ", across";
@@ -298,9 +298,9 @@ TEST(DrawLoupe, EnlargesThePixelsAroundThePointer) {
     PointRecord pointer;
   } cases[] = {{"middle", {20, 15}}, {"top-left corner", {0, 0}}, {"bottom-right", {39, 29}}};
   for (const auto& c : cases) {
-    const Image loupe = DrawLoupe(frozen, c.pointer);
-    ASSERT_EQ(loupe.width, LoupeSize().width);
-    ASSERT_EQ(loupe.height, LoupeSize().height);
+    const Image loupe = DrawLoupe(frozen, c.pointer, kBaseDpi);
+    ASSERT_EQ(loupe.width, LoupeSize(kBaseDpi).width);
+    ASSERT_EQ(loupe.height, LoupeSize(kBaseDpi).height);
     for (int cy = 0; cy < kLoupeCells; ++cy) {
       for (int cx = 0; cx < kLoupeCells; ++cx) {
         const int x = c.pointer.x + cx - 7, y = c.pointer.y + cy - 7;

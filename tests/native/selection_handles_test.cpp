@@ -66,7 +66,7 @@ TEST(GripAt, HandlesWithinFourPixelsThenEdgesThenInside) {
       {"5 below the bottom edge", {60, 54}, Grip::None},
       {"far away", {150, 90}, Grip::None},
   };
-  for (const auto& c : cases) EXPECT_EQ(GripAt(kSelection, c.p), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(GripAt(kSelection, c.p, OneScreen(kScreen)), c.expected) << c.what;
 }
 
 TEST(GripAt, ASmallSelectionGivesCornersFirstOnThePointersSide) {
@@ -94,7 +94,7 @@ TEST(GripAt, ASmallSelectionGivesCornersFirstOnThePointersSide) {
       {"10 columns: no inside, right half", {0, 0, 10, 40}, {5, 20}, Grip::Right},
       {"11 columns: the middle column is inside", {0, 0, 11, 40}, {5, 20}, Grip::Inside},
   };
-  for (const auto& c : cases) EXPECT_EQ(GripAt(c.selection, c.p), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(GripAt(c.selection, c.p, OneScreen(kScreen)), c.expected) << c.what;
 }
 
 struct DragCase {
@@ -107,7 +107,7 @@ struct DragCase {
 
 void ExpectDrags(std::initializer_list<DragCase> cases, Size screen = kScreen) {
   for (const DragCase& c : cases) {
-    EXPECT_EQ(DragGrip(c.atPress, c.grip, c.dx, c.dy, screen), c.expected) << c.what;
+    EXPECT_EQ(DragGrip(c.atPress, c.grip, c.dx, c.dy, OneScreen(screen)), c.expected) << c.what;
   }
 }
 
@@ -215,7 +215,7 @@ TEST(DragGrip, EveryDragKeepsTheOppositeSideOnTheScreenAndAPixel) {
   for (const Grip grip : grips) {
     for (int dx = -260; dx <= 260; dx += 13) {
       for (int dy = -130; dy <= 130; dy += 7) {
-        const Rect r = DragGrip(kSelection, grip, dx, dy, kScreen);
+        const Rect r = DragGrip(kSelection, grip, dx, dy, OneScreen(kScreen));
         const std::string what = "grip " + std::to_string(static_cast<int>(grip)) + " by " +
                                  std::to_string(dx) + ", " + std::to_string(dy);
         ASSERT_FALSE(r.empty()) << what;
@@ -257,14 +257,14 @@ TEST(HandleRects, SquaresOnTheOutlineThatTheirGripCovers) {
       {47, 36, 6, 6}, {86, 36, 6, 6}, {66, 27, 6, 6}, {66, 46, 6, 6},
       {47, 27, 6, 6}, {86, 27, 6, 6}, {47, 46, 6, 6}, {86, 46, 6, 6},
   };
-  const std::vector<Rect> squares = HandleRects(kSelection);
+  const std::vector<Rect> squares = HandleRects(kSelection, OneScreen(kScreen));
   ASSERT_EQ(squares, expected);
   const Grip grips[] = {Grip::Left,    Grip::Right,    Grip::Top,        Grip::Bottom,
                         Grip::TopLeft, Grip::TopRight, Grip::BottomLeft, Grip::BottomRight};
   for (std::size_t i = 0; i < squares.size(); ++i) {
     for (int y = squares[i].top; y < squares[i].bottom(); ++y) {
       for (int x = squares[i].left; x < squares[i].right(); ++x) {
-        EXPECT_EQ(GripAt(kSelection, {x, y}), grips[i])
+        EXPECT_EQ(GripAt(kSelection, {x, y}, OneScreen(kScreen)), grips[i])
             << "square " << i << " at " << x << ", " << y;
       }
     }
@@ -273,9 +273,9 @@ TEST(HandleRects, SquaresOnTheOutlineThatTheirGripCovers) {
 
 TEST(HandleItems, FramedSquaresAtTheHandles) {
   const Pixel fill = Rgb(255, 255, 255), frame = Rgb(0, 128, 0);
-  const std::vector<OverlayItem> items = HandleItems(kSelection, fill, frame);
+  const std::vector<OverlayItem> items = HandleItems(kSelection, fill, frame, OneScreen(kScreen));
   ASSERT_EQ(items.size(), 8u);
-  const std::vector<Rect> squares = HandleRects(kSelection);
+  const std::vector<Rect> squares = HandleRects(kSelection, OneScreen(kScreen));
   for (std::size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(items[i].at, squares[i]);
     const Image& square = items[i].pixels;

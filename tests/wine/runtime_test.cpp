@@ -295,6 +295,21 @@ TEST_F(CaptureWindowTest, CoversTheWholeScreenWithTheFrozenPicture) {
   EXPECT_EQ(wt::FirstDifference(画板().kept().image(), screenBefore_), "same");
 }
 
+TEST_F(CaptureWindowTest, ReadsTheMonitorsWithTheCaptureOverThePrimaryOneAndTheToolBarInOneRow) {
+  ASSERT_TRUE(*window_);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  const core::Screens& screens = CapturedScreens();
+  ASSERT_FALSE(screens.monitors.empty());
+  EXPECT_EQ(screens.monitors.front().area, (core::Rect{0, 0, sw, sh})) << "the primary first";
+  EXPECT_EQ(screens.client, (core::Rect{0, 0, sw, sh}));
+  EXPECT_EQ(core::Intersect(screens.monitors.front().area, screens.virtualScreen),
+            screens.monitors.front().area);
+  EXPECT_EQ(screens.monitors.front().dpi, 96) << "the bed's displays are not scaled";
+  // The bed's screen has room for the one row beside the action bar.
+  EXPECT_EQ(RectInParent(unit(L"图片框_工具")).width, 352);
+  EXPECT_EQ(RectInParent(unit(L"图形按钮_粗")), (core::Rect{330, 3, 20, 20}));
+}
+
 TEST_F(CaptureWindowTest, EachPointReachesTheUnitThatLiesOnTopThere) {
   ASSERT_TRUE(*window_);
   rt::Window& w = **window_;
