@@ -67,7 +67,10 @@ class LauncherCase(ScreenCase):
             os.kill(pid, signal.SIGKILL)
 
     def launch(self):
-        launcher = Process(["bash", "scripts/run.sh"], self.bed.env, "run.sh", cwd=ROOT)
+        # As a terminal starts it: a run of the tests started in the background
+        # by a shell ignores SIGINT, which bash could then not trap.
+        launcher = Process(["env", "--default-signal=HUP,INT,QUIT,TERM", "bash", "scripts/run.sh"],
+                           self.bed.env, "run.sh", cwd=ROOT)
         self.bed.processes.append(launcher)
         return launcher
 
@@ -172,7 +175,46 @@ class UnansweringOwnerCase(LauncherCase):
         self.assert_pasteable(start, end, pressed)
 
 
+def ignored_signals(pid):
+    """The names of the signals that `pid` ignores."""
+    try:
+        status = Path(f"/proc/{pid}/status").read_text()
+    except OSError:
+        return "(gone)"
+    mask = int(next(line.split()[1] for line in status.splitlines() if line.startswith("SigIgn:")), 16)
+    return " ".join(signal.Signals(n).name for n in range(1, 32) if mask >> (n - 1) & 1
+                    and n in signal.valid_signals()) or "none"
+
+
 class LauncherSignalCase(LauncherCase):
+    ignored = "(not read)"
+
+    def report(self, launcher, started):
+        """What a failure shows: run.sh's stdout and stderr, which carry the
+        program's and Wine's too, the signals run.sh ignores and what the run
+        left."""
+        left = sorted(processes_with(f"DISPLAY={self.bed.display}".encode()) - started)
+        return "\n".join([
+            f"run.sh ignores: {self.ignored}",
+            "processes of the run left: " + ("; ".join(f"{p} {command_line(p)}" for p in left) or "none"),
+            f"--- run.sh's stdout ({launcher.out_path}):", launcher.output(),
+            f"--- run.sh's stderr ({launcher.err_path}):", launcher.err_path.read_text(errors="replace"),
+        ])
+
+    def end_the_run(self, launcher, started):
+        """Ends what a failed round left, so that the next round starts clean
+        (one capture at a time: a capture left would take the next one's place)."""
+        try:
+            os.killpg(launcher.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        for pid in processes_with(f"DISPLAY={self.bed.display}".encode()) - started:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        launcher.kill()
+
     def test_signal_ends_the_capture_and_only_what_the_launcher_started(self):
         bed = self.bed
         cases = [  # signal, sent to the process group or to run.sh alone, exit code
@@ -185,22 +227,31 @@ class LauncherSignalCase(LauncherCase):
                 bed.reset()
                 # A Wine program of the user's, in the same prefix: not the launcher's.
                 bystander = bed.start_wintool("text-window", "not the launcher's", 600)
+                self.addCleanup(bystander.kill)
                 self.assertTrue(bystander.wait_output("shown", 120), bystander.output())
                 on_display = f"DISPLAY={bed.display}".encode()
                 before = processes_with(on_display)
                 launcher = self.launch()
-                self.wait_for_capture(launcher)
-                if to_group:
-                    os.killpg(launcher.pid, number)
-                else:
-                    os.kill(launcher.pid, number)
-                self.assertEqual(bed.wait_exit(launcher, 30), code, launcher.err_path.read_text())
-                said = launcher.err_path.read_text().strip().splitlines()
-                self.assertEqual(said[-1:], [f"run.sh: ended by {number.name}; the capture was closed"])
-                wait_until(lambda: not processes_with(on_display) - before, 30,
-                           "processes of the launcher's run are left: "
-                           + "; ".join(command_line(p) for p in processes_with(on_display) - before))
-                self.assertTrue(bystander.running(), "the launcher ended a Wine program it did not start")
+                try:
+                    self.wait_for_capture(launcher)
+                    self.ignored = ignored_signals(launcher.pid)
+                    if to_group:
+                        os.killpg(launcher.pid, number)
+                    else:
+                        os.kill(launcher.pid, number)
+                    ended = launcher.wait(30)
+                    self.assertEqual(ended, code, f"run.sh's exit code ({ended}: None is still "
+                                     f"running) 30 s after {number.name}\n"
+                                     + self.report(launcher, before))
+                    said = launcher.err_path.read_text().strip().splitlines()
+                    self.assertEqual(said[-1:], [f"run.sh: ended by {number.name}; the capture was closed"],
+                                     self.report(launcher, before))
+                    wait_until(lambda: not processes_with(on_display) - before, 30,
+                               "processes of the launcher's run are left: "
+                               + "; ".join(command_line(p) for p in processes_with(on_display) - before))
+                    self.assertTrue(bystander.running(), "the launcher ended a Wine program it did not start")
+                finally:
+                    self.end_the_run(launcher, before | {bystander.pid})
                 bystander.kill()
 
 
