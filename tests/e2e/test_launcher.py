@@ -175,6 +175,79 @@ class UnansweringOwnerCase(LauncherCase):
         self.assert_pasteable(start, end, pressed)
 
 
+class LauncherSavedPictureCase(LauncherCase):
+    """run.sh tells where on Linux a saved picture is, wherever Wine's desktop
+    folder lies."""
+
+    def desktop_link(self):
+        return next((prefix().path / "drive_c" / "users").glob("*/Desktop"))
+
+    def test_saved_picture_is_named_by_its_linux_path(self):
+        home = prefix().home
+        cases = [  # the folder Wine's desktop is
+            ("~/Desktop", home / "Desktop"),
+            ("$HOME, on a machine without ~/Desktop", home),
+        ]
+        link = self.desktop_link()
+        was = os.readlink(link)
+        self.addCleanup(lambda: (link.unlink(), link.symlink_to(was)))
+        start, end = (300, 200), (701, 467)
+        x, y, w, h = expected_rectangle(start, end)
+        for what, folder in cases:
+            with self.subTest(what):
+                link.unlink()
+                link.symlink_to(folder)
+                before = set(folder.iterdir())
+                launcher = self.launch()
+                window = self.wait_for_capture(launcher)
+                self.bed.drag([start, ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2), end])
+                self.wait_for_outline_at(x, y + h // 4)
+                self.bed.focus(window)
+                self.bed.key("Return")
+                self.assertEqual(self.bed.wait_exit(launcher, 60), 0, launcher.err_path.read_text())
+                saved = sorted(set(folder.iterdir()) - before)
+                for path in saved:
+                    self.addCleanup(path.unlink)
+                self.assertEqual(len(saved), 1, f"new in {folder}: {saved}")
+                self.assertEqual(launcher.output().splitlines(),
+                                 [f"saved picture: {saved[0]} ({w} x {h} BMP)"])
+                diff = self.bed.picture.crop(x, y, w, h).differences(
+                    Picture.from_bmp(saved[0].read_bytes()))
+                self.assertIsNone(diff, f"the saved picture: {diff}")
+
+    def test_nothing_is_said_when_nothing_was_saved(self):
+        launcher = self.launch()
+        window = self.wait_for_capture(launcher)
+        self.bed.focus(window)
+        self.bed.key("Escape")
+        self.assertEqual(self.bed.wait_exit(launcher, 60), 0, launcher.err_path.read_text())
+        self.assertEqual(launcher.output(), "")
+
+
+class StoppedHelperCase(LauncherCase):
+    def test_a_clipboard_helper_that_stops_answering_does_not_hold_run_sh(self):
+        """The helper stopped (as a hung Wine process would be) before the
+        capture ends: run.sh waits for its answer and its end, each with a
+        deadline, ends it and says the picture may not be kept."""
+        bed = self.bed
+        launcher = self.launch()
+        window = self.wait_for_capture(launcher)
+        on_display = f"DISPLAY={bed.display}".encode()
+        helpers = [p for p in processes_with(on_display) if "clipboard_export.exe" in command_line(p)]
+        self.assertEqual(len(helpers), 1, helpers)
+        os.kill(helpers[0], signal.SIGSTOP)
+        self.addCleanup(lambda: [os.kill(p, signal.SIGKILL) for p in helpers
+                                 if Path(f"/proc/{p}").exists()])
+        bed.focus(window)
+        bed.key("Escape")
+        # The answer's deadline is 120 s, the end's 30 s.
+        self.assertEqual(bed.wait_exit(launcher, 240), 3, launcher.err_path.read_text())
+        self.assertIn("the copied picture is not kept on the Linux clipboard",
+                      launcher.err_path.read_text())
+        wait_until(lambda: helpers[0] not in processes_with(on_display), 10,
+                   "the stopped helper is still there")
+
+
 def ignored_signals(pid):
     """The names of the signals that `pid` ignores."""
     try:
