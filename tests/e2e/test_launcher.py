@@ -47,7 +47,7 @@ def wait_until(condition, timeout, what):
     deadline = time.monotonic() + timeout
     while not condition():
         if time.monotonic() > deadline:
-            raise AssertionError(f"{what} within {timeout} s")
+            raise AssertionError(f"{what() if callable(what) else what} within {timeout} s")
         time.sleep(0.1)
 
 
@@ -320,7 +320,7 @@ class LauncherSignalCase(LauncherCase):
                     self.assertEqual(said[-1:], [f"run.sh: ended by {number.name}; the capture was closed"],
                                      self.report(launcher, before))
                     wait_until(lambda: not processes_with(on_display) - before, 30,
-                               "processes of the launcher's run are left: "
+                               lambda: "processes of the launcher's run are left: "
                                + "; ".join(command_line(p) for p in processes_with(on_display) - before))
                     self.assertTrue(bystander.running(), "the launcher ended a Wine program it did not start")
                 finally:

@@ -293,12 +293,14 @@ class LauncherClipboardCase(ScreenCase):
 
         self.assertTrue(keeper_processes(bed.display), "no keeper holds the clipboard")
         self.copy_text("copied after the picture")
-        self.assertEqual(self.x_clipboard("UTF8_STRING"), b"copied after the picture")
+        # xclip takes the clipboard in the background after it returns: once
+        # the keeper is gone, xclip has it (and serves its one paste to us).
         deadline = time.monotonic() + 10
         while keeper_processes(bed.display) and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertEqual(keeper_processes(bed.display), [],
                          "a keeper is left after another program took the clipboard")
+        self.assertEqual(self.x_clipboard("UTF8_STRING"), b"copied after the picture")
 
 
 class NoDisplayCase(unittest.TestCase):
