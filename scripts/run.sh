@@ -7,11 +7,17 @@
 # ends, and its bridge to X cannot carry a whole 8K screen.
 # Without a display it shows the tool at work instead: one capture (a drag,
 # Enter) on a private virtual screen, and where the results are.
+# When the program saved a picture into the desktop folder (Wine's, which is
+# $HOME where there is no ~/Desktop), one line on standard output tells its
+# Linux path: "saved picture: PATH (W x H BMP)". Every wait on a helper has a
+# deadline; the capture itself takes as long as its user does.
 #
 # Exit codes: the program's own (0, 1, 255 for its runtime's failure box);
 # 3 the program copied a picture but it could not be kept on the X clipboard;
 # 4 the display cannot be opened; 129, 130, 143 ended by SIGHUP, SIGINT,
-# SIGTERM (the capture is closed first).
+# SIGTERM (the capture is closed first). A signal that run.sh's starter
+# ignores (a background job of a non-interactive shell ignores SIGINT) stays
+# ignored: bash cannot trap it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -45,6 +51,22 @@ picture="$work/copied.bmp"
 capture_pid=""
 export_pid=""
 
+# Waits until the process $1 is gone, at most $2 seconds (counted in whole
+# seconds of the clock, so a busy machine cannot stretch it), then ends it
+# with SIGKILL and waits a few seconds more.
+wait_gone() {
+  local deadline=$((SECONDS + $2 + 1))
+  while kill -0 "$1" 2>/dev/null; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      kill -KILL "$1" 2>/dev/null || true
+      deadline=$((SECONDS + 5))
+      while kill -0 "$1" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+      return
+    fi
+    sleep 0.1
+  done
+}
+
 # Ends what this script started, and only that: the capture (Wine ends a
 # process on SIGTERM, its windows and hotkey with it) and the clipboard
 # helper, which ends when its input closes. Wine's own services then end by
@@ -52,13 +74,11 @@ export_pid=""
 end_children() {
   if [ -n "$capture_pid" ] && kill -0 "$capture_pid" 2>/dev/null; then
     kill -TERM "$capture_pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$capture_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$capture_pid" 2>/dev/null || true
+    wait_gone "$capture_pid" 5
   fi
   if [ -n "$export_pid" ]; then
     exec {to_export}>&- || true
-    for _ in $(seq 50); do kill -0 "$export_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$export_pid" 2>/dev/null || true
+    wait_gone "$export_pid" 5
   fi
 }
 
@@ -77,22 +97,52 @@ trap 'rm -rf "$work"' EXIT
 # The helper reads a copied picture from the Windows clipboard into a file
 # after the program's end; while it waits, Wine and its clipboard stay up.
 export_ready=0
+desktop=""
 coproc EXPORT { exec env WINEDEBUG=-all "$wine64" build/windows/clipboard_export.exe "$picture"; }
 export_pid=$EXPORT_PID
 # Kept under names of this script's own: bash drops the coprocess's when it ends.
 exec {from_export}<&"${EXPORT[0]}" {to_export}>&"${EXPORT[1]}"
 eval "exec ${EXPORT[0]}<&- ${EXPORT[1]}>&-"
-if read -r -t 300 line <&"$from_export" && [ "${line%$'\r'}" = ready ]; then
-  export_ready=1
-else
+# It tells the desktop folder first (Wine's desktop is $HOME without ~/Desktop).
+deadline=$((SECONDS + 300))
+while left=$((deadline - SECONDS)) && [ "$left" -gt 0 ] && read -r -t "$left" line <&"$from_export"; do
+  line=${line%$'\r'}
+  case "$line" in
+    "desktop "*) desktop=$(readlink -f -- "${line#desktop }" || true) ;;
+    ready) export_ready=1; break ;;
+  esac
+done
+if [ "$export_ready" -eq 0 ]; then
   echo "run.sh: Wine's clipboard helper did not start: a copied picture cannot be kept on the X clipboard" >&2
 fi
 
+# The newest picture file (BMP bytes, whatever the name) that came into the
+# desktop folder after the mark $work/started; nothing when there is none.
+saved_picture() {
+  [ -n "$desktop" ] && [ -d "$desktop" ] || return 0
+  local file
+  while IFS= read -r -d '' file; do
+    file=${file#* }
+    if [ "$(head -c 2 "$file" 2>/dev/null)" = BM ]; then
+      printf '%s\n' "$file"
+      return 0
+    fi
+  done < <(find "$desktop" -maxdepth 1 -type f ! -name '.*' -newer "$work/started" -printf '%T@ %p\0' 2>/dev/null |
+           sort -z -rn)
+}
+
 code=0
+touch "$work/started"
 env WINEDEBUG=-all "$wine64" build/windows/capture.exe {from_export}<&- {to_export}>&- &
 capture_pid=$!
+# The user's capture: as long as the user takes (a signal ends it).
 wait "$capture_pid" || code=$?
 capture_pid=""
+if [ "$code" -eq 0 ] && saved=$(saved_picture) && [ -n "$saved" ]; then
+  read -r width height < <(od -An -t d4 -j 18 -N 8 -- "$saved") || true
+  height=${height#-}  # a picture stored top row first
+  echo "saved picture: $saved (${width:-?} x ${height:-?} BMP)"
+fi
 
 kept=1
 why=""
@@ -102,8 +152,13 @@ if [ "$export_ready" -eq 1 ] && [ "$code" -eq 0 ]; then
   result=""
   read -r -t 120 result <&"$from_export" || true
   result=${result%$'\r'}
-  export_code=0
-  wait "$export_pid" || export_code=$?
+  # Once it has answered it ends at once; 137 when even SIGKILL did not end it.
+  wait_gone "$export_pid" 30
+  export_code=137
+  if ! kill -0 "$export_pid" 2>/dev/null; then
+    export_code=0
+    wait "$export_pid" 2>/dev/null || export_code=$?
+  fi
   export_pid=""
   case "$export_code" in
     0) why=$("$keeper" keep "$picture" 2>&1) || kept=0 ;;

@@ -5,7 +5,8 @@
 //
 //   clipboard_export OUT.bmp   (under Wine also a Linux path)
 //
-// Prints "ready" once it watches the clipboard. Each time a Windows program
+// Prints "desktop " and the Linux path of the desktop folder (the folder the
+// program saves into by default), then "ready" once it watches the clipboard. Each time a Windows program
 // (not Wine's bridge, which brings in what X programs copy) changes it, the
 // clipboard's bitmap is written to OUT.bmp at once: a picture the bridge
 // replaces a moment later (an X owner that never answers) is still kept.
@@ -23,6 +24,7 @@
 #define UNICODE
 #endif
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -167,6 +169,29 @@ std::wstring WindowsPath(const wchar_t* given) {
   return path;
 }
 
+// The desktop folder as the program finds it, by its Linux path; empty when
+// there is none (or not under Wine). The shell is loaded only for this.
+std::string LinuxDesktopFolder() {
+  using FolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+  using UnixName = char* (*)(const WCHAR*);
+  const HMODULE shell = LoadLibraryW(L"shell32.dll");
+  const auto folder_path = shell ? reinterpret_cast<FolderPath>(reinterpret_cast<void*>(
+                                       GetProcAddress(shell, "SHGetFolderPathW")))
+                                 : nullptr;
+  const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  WCHAR path[MAX_PATH];
+  std::string result;
+  if (folder_path && unix_name && folder_path(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, path) == S_OK) {
+    if (char* name = unix_name(path)) {
+      result = name;
+      HeapFree(GetProcessHeap(), 0, name);
+    }
+  }
+  if (shell) FreeLibrary(shell);
+  return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -190,6 +215,8 @@ int wmain(int argc, wchar_t** argv) {
   PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before the reader posts
   const HANDLE reader = CreateThread(nullptr, 0, ReadInput, thread, 0, nullptr);
   if (!reader) return Say(4, "no thread for the input");
+  const std::string desktop = LinuxDesktopFolder();
+  if (!desktop.empty()) Say(0, ("desktop " + desktop).c_str());
   Say(0, "ready");
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_APP && !message.hwnd) {

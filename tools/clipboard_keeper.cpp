@@ -10,7 +10,8 @@
 // Under Wine the clipboard belongs to Wine's own processes, which end a moment
 // after the last Windows program; the picture would go with them. Every wait
 // on the X server has a deadline: when it passes, or on any other failure, the
-// keeper prints one line of why on stderr and exits 1.
+// keeper prints one line of why on stderr and exits 1. A transfer in pieces to
+// a requestor that goes away before the end is dropped.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -190,6 +191,19 @@ struct Transfer {
   Atom type;
   std::size_t sent;
 };
+using Transfers = std::map<std::pair<Window, Atom>, Transfer>;
+
+bool HasTransferTo(const Transfers& transfers, Window w) {
+  const auto it = transfers.lower_bound({w, 0});
+  return it != transfers.end() && it->first.first == w;
+}
+
+// Stops listening to a requestor's window once no transfer to it is left.
+void EndTransfer(Display* d, Transfers& transfers, Transfers::iterator it) {
+  const Window w = it->first.first;
+  transfers.erase(it);
+  if (!HasTransferTo(transfers, w)) XSelectInput(d, w, NoEventMask);
+}
 
 int Serve(const Bytes& png, const Bytes& bmp, int ready) {
   Display* d = XOpenDisplay(nullptr);
@@ -212,11 +226,19 @@ int Serve(const Bytes& png, const Bytes& bmp, int ready) {
   long largest = XExtendedMaxRequestSize(d);
   if (largest == 0) largest = XMaxRequestSize(d);
   const std::size_t piece = std::min<std::size_t>(256 * 1024, static_cast<std::size_t>(largest) * 4 - 1024);
-  std::map<std::pair<Window, Atom>, Transfer> transfers;
+  Transfers transfers;
 
   for (;;) {
     XNextEvent(d, &e);
     if (e.type == SelectionClear && e.xselectionclear.window == w) return 0;
+    // A requestor that went away mid-transfer (its window destroyed, or its
+    // program ended) reads no more pieces: what was left for it goes.
+    if (e.type == DestroyNotify) {
+      const Window gone = e.xdestroywindow.window;
+      for (auto it = transfers.lower_bound({gone, 0}); it != transfers.end() && it->first.first == gone;)
+        it = transfers.erase(it);
+      continue;
+    }
     if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete) {
       auto it = transfers.find({e.xproperty.window, e.xproperty.atom});
       if (it == transfers.end()) continue;
@@ -225,10 +247,7 @@ int Serve(const Bytes& png, const Bytes& bmp, int ready) {
       XChangeProperty(d, e.xproperty.window, e.xproperty.atom, t.type, 8, PropModeReplace,
                       t.data->data() + t.sent, static_cast<int>(n));
       t.sent += n;
-      if (n == 0) {
-        XSelectInput(d, e.xproperty.window, NoEventMask);
-        transfers.erase(it);
-      }
+      if (n == 0) EndTransfer(d, transfers, it);
       XFlush(d);
       continue;
     }
@@ -256,11 +275,16 @@ int Serve(const Bytes& png, const Bytes& bmp, int ready) {
         XChangeProperty(d, r.requestor, reply.property, r.target, 8, PropModeReplace, data.data(),
                         static_cast<int>(data.size()));
       } else {
-        XSelectInput(d, r.requestor, PropertyChangeMask);
-        const long size = static_cast<long>(data.size());
-        XChangeProperty(d, r.requestor, reply.property, a.incr, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&size), 1);
-        transfers[{r.requestor, reply.property}] = Transfer{&data, r.target, 0};
+        // Its destruction is heard from now on; a window already gone when
+        // this was asked for gets no transfer kept for it.
+        XSelectInput(d, r.requestor, PropertyChangeMask | StructureNotifyMask);
+        XWindowAttributes there;
+        if (XGetWindowAttributes(d, r.requestor, &there)) {
+          const long size = static_cast<long>(data.size());
+          XChangeProperty(d, r.requestor, reply.property, a.incr, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&size), 1);
+          transfers[{r.requestor, reply.property}] = Transfer{&data, r.target, 0};
+        }
       }
     } else {
       reply.property = None;

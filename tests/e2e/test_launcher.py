@@ -47,7 +47,7 @@ def wait_until(condition, timeout, what):
     deadline = time.monotonic() + timeout
     while not condition():
         if time.monotonic() > deadline:
-            raise AssertionError(f"{what} within {timeout} s")
+            raise AssertionError(f"{what() if callable(what) else what} within {timeout} s")
         time.sleep(0.1)
 
 
@@ -67,7 +67,10 @@ class LauncherCase(ScreenCase):
             os.kill(pid, signal.SIGKILL)
 
     def launch(self):
-        launcher = Process(["bash", "scripts/run.sh"], self.bed.env, "run.sh", cwd=ROOT)
+        # As a terminal starts it: a run of the tests started in the background
+        # by a shell ignores SIGINT, which bash could then not trap.
+        launcher = Process(["env", "--default-signal=HUP,INT,QUIT,TERM", "bash", "scripts/run.sh"],
+                           self.bed.env, "run.sh", cwd=ROOT)
         self.bed.processes.append(launcher)
         return launcher
 
@@ -172,7 +175,119 @@ class UnansweringOwnerCase(LauncherCase):
         self.assert_pasteable(start, end, pressed)
 
 
+class LauncherSavedPictureCase(LauncherCase):
+    """run.sh tells where on Linux a saved picture is, wherever Wine's desktop
+    folder lies."""
+
+    def desktop_link(self):
+        return next((prefix().path / "drive_c" / "users").glob("*/Desktop"))
+
+    def test_saved_picture_is_named_by_its_linux_path(self):
+        home = prefix().home
+        cases = [  # the folder Wine's desktop is
+            ("~/Desktop", home / "Desktop"),
+            ("$HOME, on a machine without ~/Desktop", home),
+        ]
+        link = self.desktop_link()
+        was = os.readlink(link)
+        self.addCleanup(lambda: (link.unlink(), link.symlink_to(was)))
+        start, end = (300, 200), (701, 467)
+        x, y, w, h = expected_rectangle(start, end)
+        for what, folder in cases:
+            with self.subTest(what):
+                link.unlink()
+                link.symlink_to(folder)
+                before = set(folder.iterdir())
+                launcher = self.launch()
+                window = self.wait_for_capture(launcher)
+                self.bed.drag([start, ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2), end])
+                self.wait_for_outline_at(x, y + h // 4)
+                self.bed.focus(window)
+                self.bed.key("Return")
+                self.assertEqual(self.bed.wait_exit(launcher, 60), 0, launcher.err_path.read_text())
+                saved = sorted(set(folder.iterdir()) - before)
+                for path in saved:
+                    self.addCleanup(path.unlink)
+                self.assertEqual(len(saved), 1, f"new in {folder}: {saved}")
+                self.assertEqual(launcher.output().splitlines(),
+                                 [f"saved picture: {saved[0]} ({w} x {h} BMP)"])
+                diff = self.bed.picture.crop(x, y, w, h).differences(
+                    Picture.from_bmp(saved[0].read_bytes()))
+                self.assertIsNone(diff, f"the saved picture: {diff}")
+
+    def test_nothing_is_said_when_nothing_was_saved(self):
+        launcher = self.launch()
+        window = self.wait_for_capture(launcher)
+        self.bed.focus(window)
+        self.bed.key("Escape")
+        self.assertEqual(self.bed.wait_exit(launcher, 60), 0, launcher.err_path.read_text())
+        self.assertEqual(launcher.output(), "")
+
+
+class StoppedHelperCase(LauncherCase):
+    def test_a_clipboard_helper_that_stops_answering_does_not_hold_run_sh(self):
+        """The helper stopped (as a hung Wine process would be) before the
+        capture ends: run.sh waits for its answer and its end, each with a
+        deadline, ends it and says the picture may not be kept."""
+        bed = self.bed
+        launcher = self.launch()
+        window = self.wait_for_capture(launcher)
+        on_display = f"DISPLAY={bed.display}".encode()
+        helpers = [p for p in processes_with(on_display) if "clipboard_export.exe" in command_line(p)]
+        self.assertEqual(len(helpers), 1, helpers)
+        os.kill(helpers[0], signal.SIGSTOP)
+        self.addCleanup(lambda: [os.kill(p, signal.SIGKILL) for p in helpers
+                                 if Path(f"/proc/{p}").exists()])
+        bed.focus(window)
+        bed.key("Escape")
+        # The answer's deadline is 120 s, the end's 30 s.
+        self.assertEqual(bed.wait_exit(launcher, 240), 3, launcher.err_path.read_text())
+        self.assertIn("the copied picture is not kept on the Linux clipboard",
+                      launcher.err_path.read_text())
+        wait_until(lambda: helpers[0] not in processes_with(on_display), 10,
+                   "the stopped helper is still there")
+
+
+def ignored_signals(pid):
+    """The names of the signals that `pid` ignores."""
+    try:
+        status = Path(f"/proc/{pid}/status").read_text()
+    except OSError:
+        return "(gone)"
+    mask = int(next(line.split()[1] for line in status.splitlines() if line.startswith("SigIgn:")), 16)
+    return " ".join(signal.Signals(n).name for n in range(1, 32) if mask >> (n - 1) & 1
+                    and n in signal.valid_signals()) or "none"
+
+
 class LauncherSignalCase(LauncherCase):
+    ignored = "(not read)"
+
+    def report(self, launcher, started):
+        """What a failure shows: run.sh's stdout and stderr, which carry the
+        program's and Wine's too, the signals run.sh ignores and what the run
+        left."""
+        left = sorted(processes_with(f"DISPLAY={self.bed.display}".encode()) - started)
+        return "\n".join([
+            f"run.sh ignores: {self.ignored}",
+            "processes of the run left: " + ("; ".join(f"{p} {command_line(p)}" for p in left) or "none"),
+            f"--- run.sh's stdout ({launcher.out_path}):", launcher.output(),
+            f"--- run.sh's stderr ({launcher.err_path}):", launcher.err_path.read_text(errors="replace"),
+        ])
+
+    def end_the_run(self, launcher, started):
+        """Ends what a failed round left, so that the next round starts clean
+        (one capture at a time: a capture left would take the next one's place)."""
+        try:
+            os.killpg(launcher.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        for pid in processes_with(f"DISPLAY={self.bed.display}".encode()) - started:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        launcher.kill()
+
     def test_signal_ends_the_capture_and_only_what_the_launcher_started(self):
         bed = self.bed
         cases = [  # signal, sent to the process group or to run.sh alone, exit code
@@ -185,22 +300,31 @@ class LauncherSignalCase(LauncherCase):
                 bed.reset()
                 # A Wine program of the user's, in the same prefix: not the launcher's.
                 bystander = bed.start_wintool("text-window", "not the launcher's", 600)
+                self.addCleanup(bystander.kill)
                 self.assertTrue(bystander.wait_output("shown", 120), bystander.output())
                 on_display = f"DISPLAY={bed.display}".encode()
                 before = processes_with(on_display)
                 launcher = self.launch()
-                self.wait_for_capture(launcher)
-                if to_group:
-                    os.killpg(launcher.pid, number)
-                else:
-                    os.kill(launcher.pid, number)
-                self.assertEqual(bed.wait_exit(launcher, 30), code, launcher.err_path.read_text())
-                said = launcher.err_path.read_text().strip().splitlines()
-                self.assertEqual(said[-1:], [f"run.sh: ended by {number.name}; the capture was closed"])
-                wait_until(lambda: not processes_with(on_display) - before, 30,
-                           "processes of the launcher's run are left: "
-                           + "; ".join(command_line(p) for p in processes_with(on_display) - before))
-                self.assertTrue(bystander.running(), "the launcher ended a Wine program it did not start")
+                try:
+                    self.wait_for_capture(launcher)
+                    self.ignored = ignored_signals(launcher.pid)
+                    if to_group:
+                        os.killpg(launcher.pid, number)
+                    else:
+                        os.kill(launcher.pid, number)
+                    ended = launcher.wait(30)
+                    self.assertEqual(ended, code, f"run.sh's exit code ({ended}: None is still "
+                                     f"running) 30 s after {number.name}\n"
+                                     + self.report(launcher, before))
+                    said = launcher.err_path.read_text().strip().splitlines()
+                    self.assertEqual(said[-1:], [f"run.sh: ended by {number.name}; the capture was closed"],
+                                     self.report(launcher, before))
+                    wait_until(lambda: not processes_with(on_display) - before, 30,
+                               lambda: "processes of the launcher's run are left: "
+                               + "; ".join(command_line(p) for p in processes_with(on_display) - before))
+                    self.assertTrue(bystander.running(), "the launcher ended a Wine program it did not start")
+                finally:
+                    self.end_the_run(launcher, before | {bystander.pid})
                 bystander.kill()
 
 

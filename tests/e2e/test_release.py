@@ -10,6 +10,7 @@ import struct
 import subprocess
 import sys
 import time
+import unicodedata
 import unittest
 import zipfile
 import zlib
@@ -114,11 +115,50 @@ class ReleasePackageCase(ScreenCase):
             archive.extractall(cls.unpacked)
         cls.top = cls.unpacked / f"capture-{cls.version}-win64"
 
-    def test_zip_holds_the_program_and_the_guide(self):
+    def notepad_lines(self, name):
+        """The lines of a text of the zip as Notepad reads it: UTF-8 by its
+        byte-order mark, lines ended by CRLF; checked to hold no Markdown and
+        to fit an 80-column window."""
+        data = (self.top / name).read_bytes()
+        self.assertTrue(data.startswith(b"\xef\xbb\xbf"), f"{name}: no UTF-8 byte-order mark")
+        text = data[3:].decode("utf-8")
+        self.assertTrue(text.endswith("\r\n"), f"{name}: the last line has no CRLF")
+        lines = text[:-2].split("\r\n")
+        for number, line in enumerate(lines, 1):
+            where = f"{name}, line {number}: {line!r}"
+            self.assertNotIn("\n", line, f"{where}: a line end without CR")
+            self.assertNotIn("\r", line, f"{where}: a CR without LF")
+            self.assertFalse(line.lstrip().startswith("#"), f"{where}: a Markdown heading")
+            self.assertNotRegex(line, r"^\s*\|.*\|\s*$", f"{where}: a Markdown table row")
+            self.assertNotRegex(line, r"\]\(|\*\*|`", f"{where}: a link, emphasis or code")
+            columns = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+            self.assertLessEqual(columns, 80, f"{where}: wider than 80 columns")
+        return lines
+
+    def test_zip_holds_the_program_the_guide_and_a_readme(self):
         top = f"capture-{self.version}-win64/"
-        self.assertEqual(self.names, [top + "capture.exe", top + "user-guide.txt"])
-        self.assertEqual((self.top / "user-guide.txt").read_bytes(),
-                         (ROOT / "docs" / "user-guide.md").read_bytes())
+        self.assertEqual(self.names, [top + "capture.exe", top + "readme.txt", top + "user-guide.txt"])
+
+    def test_guide_is_plain_text_with_every_word_of_the_markdown_guide(self):
+        text = "\n".join(self.notepad_lines("user-guide.txt"))
+        markdown = (ROOT / "docs" / "user-guide.md").read_text(encoding="utf-8")
+        # The words only: what is left of the Markdown once its syntax and
+        # the anchors its links lead to are gone.
+        words = lambda s: re.sub(r"[\W_]", "", s)
+        self.assertEqual(words(text), words(re.sub(r"\]\(#[^)]*\)", "", markdown)))
+        # The notices quoted as the program shows them, their five spaces kept.
+        self.assertIn('"     图片储存路径：文件已保存至剪贴板"', text)
+        self.assertIn('"     图片保存失败："', text)
+
+    def test_readme_tells_what_it_is_how_to_start_it_and_where_pictures_go(self):
+        lines = self.notepad_lines("readme.txt")
+        self.assertIn(f"capture {self.version}", lines)
+        for heading in ("它做什么", "用快捷键启动", "图片去了哪里",
+                        "What it does", "Starting it from a shortcut key", "Where pictures go"):
+            self.assertIn(heading, lines)
+        text = "\n".join(lines)
+        for words in ("Ctrl+Alt+A", "桌面文件夹", "into the desktop folder", "剪贴板", "user-guide.txt"):
+            self.assertIn(words, text)
 
     def test_program_shows_its_version_and_icon(self):
         data = (self.top / "capture.exe").read_bytes()
@@ -253,12 +293,14 @@ class LauncherClipboardCase(ScreenCase):
 
         self.assertTrue(keeper_processes(bed.display), "no keeper holds the clipboard")
         self.copy_text("copied after the picture")
-        self.assertEqual(self.x_clipboard("UTF8_STRING"), b"copied after the picture")
+        # xclip takes the clipboard in the background after it returns: once
+        # the keeper is gone, xclip has it (and serves its one paste to us).
         deadline = time.monotonic() + 10
         while keeper_processes(bed.display) and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertEqual(keeper_processes(bed.display), [],
                          "a keeper is left after another program took the clipboard")
+        self.assertEqual(self.x_clipboard("UTF8_STRING"), b"copied after the picture")
 
 
 class NoDisplayCase(unittest.TestCase):
