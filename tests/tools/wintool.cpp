@@ -55,6 +55,10 @@
 //                                       "shown"; end after SECONDS
 //   wintool many-windows N SECONDS      show N small plain windows side by
 //                                       side, print "shown", end after SECONDS
+//   wintool listed-windows N SECONDS    the same, each made above the one
+//                                       before, printing "window-I L T W H"
+//                                       for each (window-0 lowest) before
+//                                       "shown"
 //
 // Build: x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2
 //        wintool.cpp -o wintool.exe -luser32 -lgdi32 -lshell32 -lole32
@@ -622,8 +626,11 @@ int nestedWindows(int seconds) {
   return 0;
 }
 
-int manyWindows(int count, int seconds) {
+// `listed`: each window's screen rectangle is printed as "window-I L T W H"
+// before "shown"; window-0, made first, lies lowest of them.
+int manyWindows(int count, int seconds, bool listed = false) {
   registerSolidClass();
+  std::vector<HWND> shown;
   const int w = 48, h = 36, gap = 2;
   const int columns = (GetSystemMetrics(SM_CXSCREEN) - 20) / (w + gap);
   if (count < 0 || columns <= 0) return usage();
@@ -636,8 +643,14 @@ int manyWindows(int count, int seconds) {
       return 1;
     }
     showQuietly(hwnd);
+    shown.push_back(hwnd);
   }
   pumpFor(100);
+  if (listed) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      sayRect((L"window-" + std::to_wstring(i)).c_str(), shown[i]);
+    }
+  }
   say(L"shown");
   pumpFor(static_cast<DWORD>(seconds) * 1000);
   return 0;
@@ -648,7 +661,7 @@ int usage() {
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
       L"set-clipboard-text TEXT | text-window TEXT SECONDS | take-mouse SECONDS | "
       L"topmost-window X Y W H SECONDS | hold-file PATH SECONDS | nested-windows SECONDS | "
-      L"many-windows N SECONDS");
+      L"many-windows N SECONDS | listed-windows N SECONDS");
   return 64;
 }
 
@@ -676,5 +689,8 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"hold-file" && argc == 4) return holdFile(argv[2], number(argv[3]));
   if (cmd == L"nested-windows" && argc == 3) return nestedWindows(number(argv[2]));
   if (cmd == L"many-windows" && argc == 4) return manyWindows(number(argv[2]), number(argv[3]));
+  if (cmd == L"listed-windows" && argc == 4) {
+    return manyWindows(number(argv[2]), number(argv[3]), true);
+  }
   return usage();
 }
