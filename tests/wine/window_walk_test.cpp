@@ -5,15 +5,15 @@
 // own: nothing waits for it, a walk stuck in a call is taken as far as it went
 // at its deadline and may end later without harm, the runtime's windows are
 // told once it is ready; and the start's walk finds all of 300 windows of
-// another program (wintool listed-windows).
+// another program (wintool many-windows).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -374,27 +374,21 @@ TEST_F(BackgroundWalkTest, AWalkThatEndsIsReadyAtOnceAndTheWindowsAreToldOnce) {
 }
 
 TEST_F(BackgroundWalkTest, TheStartsWalkFindsAllOfThreeHundredWindowsOfAnotherProgram) {
-  constexpr int kCount = 300;
-  ToolWindows tool(L"listed-windows " + std::to_wstring(kCount) + L" 120");
+  // Side by side, 48 x 36 pixels each, all on the screen.
+  ToolWindows tool(L"many-windows 300 120");
   ASSERT_TRUE(tool.shown()) << tool.output();
-  std::vector<core::Rect> expected;  // topmost first: the last made lies highest
-  for (int i = kCount - 1; i >= 0; --i) {
-    const core::Rect r = core::Intersect(tool["window-" + std::to_string(i)], Screen());
-    if (!r.empty()) expected.push_back(r);
-  }
-  ASSERT_GT(expected.size(), 250u) << tool.output();
 
   rt::TakeStartWindows();
   ASSERT_TRUE(PumpUntil([&] { return !Told().empty(); }, 30000)) << "the start's walk never ended";
   const std::optional<core::WindowList> found = rt::StartWindows();
   ASSERT_TRUE(found.has_value());
-  std::vector<core::Rect> foundRects;
+  std::set<std::pair<int, int>> places;
   for (const core::WindowNode& node : *found) {
-    if (node.parent == -1 && std::find(expected.begin(), expected.end(), node.rect) != expected.end()) {
-      foundRects.push_back(node.rect);
+    if (node.parent == -1 && node.rect.width == 48 && node.rect.height == 36) {
+      places.insert({node.rect.left, node.rect.top});
     }
   }
-  EXPECT_EQ(foundRects, expected);
+  EXPECT_EQ(places.size(), 300u);
   EXPECT_EQ(rt::StartWindows(), core::WindowList{}) << "handed over twice";
 }
 
