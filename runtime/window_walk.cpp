@@ -197,7 +197,7 @@ struct WalkInBackground::Shared final : WalkSink {
   const DWORD notifiedThread;
   Body walk;
   DWORD deadlineMs = 0;
-  HANDLE walkThread = nullptr;  // the watcher's, which closes it
+  HANDLE walkThread = nullptr;  // set by the walk's thread for its watcher, which closes it
 };
 
 namespace {
@@ -210,13 +210,15 @@ std::shared_ptr<Shared> Adopt(void* parameter) {
   return std::move(*held);
 }
 
-DWORD WINAPI RunWalk(void* parameter) {
-  const std::shared_ptr<Shared> shared = Adopt(parameter);
-  shared->walk(*shared);
-  shared->End();
-  return 0;
+HANDLE StartThread(LPTHREAD_START_ROUTINE routine, const std::shared_ptr<Shared>& shared) {
+  auto* reference = new std::shared_ptr<Shared>(shared);
+  const HANDLE thread = CreateThread(nullptr, 0, routine, reference, 0, nullptr);
+  if (!thread) delete reference;
+  return thread;
 }
 
+// Waits for the walk's thread until the deadline, then makes what it found
+// ready, whether it ended or not.
 DWORD WINAPI WatchWalk(void* parameter) {
   const std::shared_ptr<Shared> shared = Adopt(parameter);
   WaitForSingleObject(shared->walkThread, shared->deadlineMs);
@@ -225,11 +227,22 @@ DWORD WINAPI WatchWalk(void* parameter) {
   return 0;
 }
 
-HANDLE StartThread(LPTHREAD_START_ROUTINE routine, const std::shared_ptr<Shared>& shared) {
-  auto* reference = new std::shared_ptr<Shared>(shared);
-  const HANDLE thread = CreateThread(nullptr, 0, routine, reference, 0, nullptr);
-  if (!thread) delete reference;
-  return thread;
+// The walk's thread starts its own watcher, so that the start pays for one
+// thread only. Without a watcher a walk that never ended would never be
+// ready; a hover then offers the whole screen, as over no window.
+DWORD WINAPI RunWalk(void* parameter) {
+  const std::shared_ptr<Shared> shared = Adopt(parameter);
+  const HANDLE process = GetCurrentProcess();
+  if (DuplicateHandle(process, GetCurrentThread(), process, &shared->walkThread, SYNCHRONIZE, FALSE, 0)) {
+    if (const HANDLE watcher = StartThread(WatchWalk, shared)) {
+      CloseHandle(watcher);
+    } else {
+      CloseHandle(shared->walkThread);
+    }
+  }
+  shared->walk(*shared);
+  shared->End();
+  return 0;
 }
 
 }  // namespace
@@ -238,18 +251,10 @@ WalkInBackground::WalkInBackground(Body walk, int deadlineMs, unsigned long noti
     : shared_(std::make_shared<Shared>(notifiedThread)) {
   shared_->walk = std::move(walk);
   shared_->deadlineMs = static_cast<DWORD>(deadlineMs > 0 ? deadlineMs : 0);
-  shared_->walkThread = StartThread(RunWalk, shared_);
-  if (!shared_->walkThread) {
-    shared_->End();  // no walk: nothing found
-    return;
-  }
-  // Without a watcher a walk that never ends is never ready; the hover then
-  // offers the whole screen, as over no window.
-  const HANDLE watcher = StartThread(WatchWalk, shared_);
-  if (watcher) {
-    CloseHandle(watcher);
+  if (const HANDLE thread = StartThread(RunWalk, shared_)) {
+    CloseHandle(thread);
   } else {
-    CloseHandle(shared_->walkThread);
+    shared_->End();  // no walk: nothing found
   }
 }
 
