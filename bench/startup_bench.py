@@ -10,6 +10,12 @@ is shown. The saves also give the median time from Enter to the complete file
 on disk, beside that of one WriteFile of as many bytes in the same folder.
 
     python3 bench/startup_bench.py [--runs N] [--sizes WxH,...] [--memory WxH,...]
+                                   [--windows N,...]
+
+With --windows, the timing runs once for each count with that many small
+windows of another program on the screen (wintool many-windows), along the
+top of the screen, clear of xprobe's patch at a quarter of the screen's width
+and height (at 3840x2160, up to 1000 windows).
 
 The saves at 1920 x 1080 and 7680 x 4320 also give the cost per pixel of the
 whole save, from Enter to the file, at 8K over 1080p.
@@ -25,8 +31,11 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e")
 import bed  # noqa: E402  the end-to-end bed: Xvfb, the Wine prefix, the builds
 
 
-def probe(b, exe, save=None):
-    """Runs exe under xprobe; (snapshot ms, painted ms, enter-to-file ms, peak kB)."""
+def probe(b, exe, save=None, strict=True):
+    """Runs exe under xprobe; (snapshot ms, painted ms, enter-to-file ms, peak kB).
+    Not `strict`: an Escape that did not end the program (xprobe then ends it)
+    still gives the start's figures; with other programs' windows on the
+    screen the key may go to one of them."""
     tool = bed.native_build() / "xprobe"
     args = [str(tool)]
     if save:
@@ -35,7 +44,8 @@ def probe(b, exe, save=None):
     result = subprocess.run(args, env=b.env, capture_output=True, timeout=120,
                             cwd=str(bed.windows_build()))
     fields = result.stdout.decode().split()
-    if result.returncode != 0 or len(fields) != 4:
+    failed = result.returncode != 0 and (strict or save or len(fields) != 4 or float(fields[1]) < 0)
+    if failed or len(fields) != 4:
         raise RuntimeError(f"xprobe {exe.name}: rc {result.returncode} "
                            f"{result.stdout.decode()} {result.stderr.decode()}")
     snap, painted, enter, peak = map(float, fields)
@@ -56,15 +66,20 @@ def clear_desktop(b):
             f.unlink()
 
 
-def timing(size, runs, capture, bare):
+def timing(size, runs, capture, bare, windows=0):
     w, h = size
     with bed.Bed(w, h) as b:
+        if windows:
+            tool = b.start_wintool("many-windows", windows, 3600)
+            if not tool.wait_output("shown", 120):
+                raise RuntimeError(f"wintool many-windows {windows}: {tool.output()}")
         rows = {"capture": [], "bare": []}
-        probe(b, bare)  # warm Wine's caches for both programs
-        probe(b, capture)
+        strict = not windows
+        probe(b, bare, strict=strict)  # warm Wine's caches for both programs
+        probe(b, capture, strict=strict)
         for _ in range(runs):
-            rows["bare"].append(probe(b, bare))
-            rows["capture"].append(probe(b, capture))
+            rows["bare"].append(probe(b, bare, strict=strict))
+            rows["capture"].append(probe(b, capture, strict=strict))
     return rows
 
 
@@ -106,6 +121,8 @@ def main():
     parser.add_argument("--sizes", default="1366x768,3840x2160")
     parser.add_argument("--memory", default="1920x1080,3840x2160,7680x4320")
     parser.add_argument("--capture", default=None, help="capture.exe to time (default: the build's)")
+    parser.add_argument("--windows", default="0",
+                        help="counts of other windows on the screen for the timing")
     args = parser.parse_args()
     capture = Path(args.capture).resolve() if args.capture else bed.program("capture.exe")
     bare = bed.program("bare_snapshot.exe")
@@ -114,8 +131,11 @@ def main():
     try:
         print(f"{'screen':>10} {'snapshot ms (prog/bare)':>26} {'diff':>6} "
               f"{'on screen ms (prog/bare)':>26} {'ratio':>6}")
-        for size in parse(args.sizes):
-            rows = timing(size, args.runs, capture, bare)
+        counts = [int(n) for n in args.windows.split(",") if n]
+        for size, windows in ((s, n) for s in parse(args.sizes) for n in counts):
+            if len(counts) > 1 or windows:
+                print(f"{'':>11}with {windows} other windows on the screen", flush=True)
+            rows = timing(size, args.runs, capture, bare, windows)
             ps = median([r[0] for r in rows["capture"]])
             bs = median([r[0] for r in rows["bare"]])
             pp = median([r[1] for r in rows["capture"]])
