@@ -40,29 +40,6 @@ class SelectingWindows(SaveCase):
         time.sleep(0.5)  # painted: the hung window paints once before its thread sleeps
         return rects, self.bed.screenshot()
 
-    def show_listed_windows(self, count, controls):
-        """wintool's `count` windows side by side, each made above the one
-        before, with `controls` controls each; their screen rectangles by name
-        ("window-0" lies lowest, "control-0-0" is its first control)."""
-        tool = self.bed.start_wintool("listed-windows", count, controls, 300)
-        self.addCleanup(tool.kill)
-        self.assertTrue(tool.wait_output("shown", 120), tool.output())
-        rects = {}
-        for line in tool.output().splitlines():
-            parts = line.split()
-            if len(parts) == 5:
-                rects[parts[0]] = tuple(int(v) for v in parts[1:])
-        self.assertEqual(len(rects), count * (1 + controls), tool.output())
-        # The window manager maps them some time after they were made.
-        shot, deadline = self.bed.screenshot(), time.monotonic() + 60
-        while time.monotonic() < deadline:
-            time.sleep(0.5)
-            later = self.bed.screenshot()
-            if later.differences(shot) is None:
-                break
-            shot = later
-        return rects
-
     def wait_for_outline(self, rect, pointer, what, timeout=15):
         """Waits until the green outline runs along `rect` on the screen,
         where the loupe beside `pointer` and the size readout (inside, at the
@@ -145,10 +122,57 @@ class SelectingWindows(SaveCase):
                 finally:
                     proc.kill()  # one capture at a time: the next case starts its own
 
-    def test_among_330_windows_a_resting_pointer_gets_its_outline_and_the_lowest_is_offered(self):
-        # 30 windows with 10 controls each: the lowest window's controls are
-        # the last of the 330 that the walk finds.
-        rects = self.show_listed_windows(30, 10)
+    def test_ctrl_c_before_any_drag_copies_the_offered_rectangle(self):
+        rects, screen = self.show_windows()
+        proc = self.bed.start_capture()
+        window = self.bed.wait_for_window(proc)
+        button = rects["button"]
+        self.point_at((button[0] + 5, button[1] + 5), button, "the button")
+        self.bed.focus(window)
+        self.bed.xdotool("key", "ctrl+c")
+        self.finish(proc, 0)
+        picture, info = self.clipboard_picture()
+        self.assertIsNotNone(picture, info)
+        self.assertIsNone(screen.crop(*button).differences(picture))
+
+
+class SelectingAmongManyWindows(SaveCase):
+    """Every window on a busy desktop is offered, the lowest too, once they
+    are found beside the first frame."""
+    SIZE = (1920, 1080)
+
+    wait_for_outline = SelectingWindows.wait_for_outline
+    point_at = SelectingWindows.point_at
+    assert_saved = SelectingWindows.assert_saved
+
+    def show_listed_windows(self, count, controls):
+        """wintool's `count` windows side by side, each made above the one
+        before, with `controls` controls each; their screen rectangles by name
+        ("window-0" lies lowest, "control-0-0" is its first control)."""
+        tool = self.bed.start_wintool("listed-windows", count, controls, 300)
+        self.addCleanup(tool.kill)
+        self.assertTrue(tool.wait_output("shown", 120), tool.output())
+        rects = {}
+        for line in tool.output().splitlines():
+            parts = line.split()
+            if len(parts) == 5:
+                rects[parts[0]] = tuple(int(v) for v in parts[1:])
+        self.assertEqual(len(rects), count * (1 + controls), tool.output())
+        # The window manager maps them some time after they were made.
+        shot, deadline = self.bed.screenshot(), time.monotonic() + 60
+        while time.monotonic() < deadline:
+            time.sleep(0.5)
+            later = self.bed.screenshot()
+            if later.differences(shot) is None:
+                break
+            shot = later
+        return rects
+
+    def test_among_880_windows_a_resting_pointer_gets_its_outline_and_the_lowest_is_offered(self):
+        # 80 windows with 10 controls each: the lowest window's controls are
+        # the last of the 880 that the walk finds, some tens of milliseconds
+        # after the first frame.
+        rects = self.show_listed_windows(80, 10)
         middle = lambda r: (r[0] + r[2] // 2, r[1] + r[3] // 2)
         # The pointer rests over a control of the second lowest window from
         # before the start and does not move: its outline comes once the
@@ -168,19 +192,6 @@ class SelectingWindows(SaveCase):
         since = time.time()
         self.press_key(window, "Return")
         self.assert_saved(proc, lowest, screen, since)
-
-    def test_ctrl_c_before_any_drag_copies_the_offered_rectangle(self):
-        rects, screen = self.show_windows()
-        proc = self.bed.start_capture()
-        window = self.bed.wait_for_window(proc)
-        button = rects["button"]
-        self.point_at((button[0] + 5, button[1] + 5), button, "the button")
-        self.bed.focus(window)
-        self.bed.xdotool("key", "ctrl+c")
-        self.finish(proc, 0)
-        picture, info = self.clipboard_picture()
-        self.assertIsNotNone(picture, info)
-        self.assertIsNone(screen.crop(*button).differences(picture))
 
 
 class AdjustingTheSelection(SaveCase):
