@@ -1,6 +1,9 @@
 // Prints the time of the walk over the windows on the screen, with the
 // windows of `wintool many-windows N` (beside this program) on it: the first
-// walk, which loads the DWM library, and the median of many after it.
+// walk, which loads the DWM library, and the median of many after it. Then
+// the start's walk as the program begins it: what beginning it costs the
+// start (the first frame's path), and when what it found is ready, from the
+// moment it was begun (medians).
 // Runs under Wine or on Windows.
 //
 //   window_walk_bench [N ...]     (default: 0 200)
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +94,29 @@ class ManyWindows {
   bool shown_ = false;
 };
 
+// The start's walk, begun and polled until ready, as often as `walks`.
+void MeasureStartWalk(int walks) {
+  std::vector<double> begun(walks), ready(walks);
+  std::size_t nodes = 0;
+  for (int i = 0; i < walks; ++i) {
+    LARGE_INTEGER a, b, c;
+    QueryPerformanceCounter(&a);
+    rt::TakeStartWindows();
+    QueryPerformanceCounter(&b);
+    std::optional<core::WindowList> found;
+    while (!(found = rt::StartWindows())) Sleep(0);
+    QueryPerformanceCounter(&c);
+    begun[i] = Milliseconds(a, b);
+    ready[i] = Milliseconds(a, c);
+    nodes = found->size();
+  }
+  std::sort(begun.begin(), begun.end());
+  std::sort(ready.begin(), ready.end());
+  std::printf("      start walk: %4zu nodes, begun in %.3f ms (max %.3f), ready %.1f ms after (max %.1f, %d walks)\n",
+              nodes, begun[walks / 2], begun.back(), ready[walks / 2], ready.back(), walks);
+  std::fflush(stdout);
+}
+
 bool Measure(int count) {
   ManyWindows tool(count);
   if (!tool.shown()) {
@@ -112,6 +139,7 @@ bool Measure(int count) {
               : loadedAfter                ? ""
                                            : " (no dwmapi.dll)");
   std::fflush(stdout);
+  MeasureStartWalk(11);
   return true;
 }
 

@@ -74,7 +74,8 @@ void Start(std::initializer_list<const WindowTemplate*> templates) {
   // The picture is the screen at the moment the program was started: nothing
   // runs before it.
   TakeStartSnapshot();
-  // What else was on the screen in that picture, before any window of ours.
+  // What else was on the screen in that picture, before any window of ours:
+  // found on a thread of its own while the start goes on.
   TakeStartWindows();
   state().userInterfaceThread = GetCurrentThreadId();
   RegisterClasses();

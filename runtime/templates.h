@@ -147,7 +147,8 @@ struct UnitTemplate {
   X(Tick, Timer, PlainHandler)                                                          \
   X(TextEnded, TextField, PlainHandler)   /* Ctrl+Enter */                              \
   X(TextLeft, TextField, PlainHandler)    /* the focus moved on in the program */       \
-  X(TextDropped, TextField, PlainHandler) /* Esc in the field */
+  X(TextDropped, TextField, PlainHandler) /* Esc in the field */                        \
+  X(WindowsFound, Window, PlainHandler)   /* the walk begun at start is ready (window_walk.h) */
 
 #define RT_EVENT_ENUMERATOR(event, raiser, handler) event,
 enum class Event { RT_EVENTS(RT_EVENT_ENUMERATOR) };

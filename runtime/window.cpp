@@ -7,6 +7,7 @@
 
 #include "runtime/internal.h"
 #include "runtime/screen.h"
+#include "runtime/window_walk.h"
 
 namespace rt {
 namespace {
@@ -255,6 +256,10 @@ void Window::StopTimers() const {
 std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   const HWND hwnd = hwnd_;
   WatchHotkeyMessage(hwnd, message, wParam);
+  if (message == WindowsFoundMessage()) {
+    if (IsLoaded(this)) RaiseEvent<Event::WindowsFound>(*this);
+    return 0;
+  }
   switch (message) {
     case WM_TIMER:
       for (const auto& u : units_) {

@@ -1,16 +1,21 @@
 // The walk over the windows on the screen. Every call here reads what the
-// window manager keeps about a window (styles, rectangles, owner, DWM
-// attributes) and none sends the window a message, so a program that stopped
-// answering cannot hold the walk up.
+// window manager keeps about a window (styles, rectangles, owner, class name,
+// layered and DWM attributes) and none sends the window a message, so a
+// program that stopped answering cannot hold the walk up; its end is told to
+// the runtime's windows by a posted message, which only queues. No text of a
+// window is read: that would ask the window itself.
 #include "runtime/window_walk.h"
 
 #include <windows.h>
 #include <dwmapi.h>
 
+#include <cwchar>
+#include <iterator>
 #include <optional>
 #include <utility>
 
 #include "runtime/screen.h"
+#include "runtime/internal.h"
 
 namespace rt {
 namespace {
@@ -61,8 +66,8 @@ bool SeenThrough(HWND hwnd, LONG_PTR exStyle) {
 
 class Walk {
  public:
-  Walk(core::PointRecord clientOrigin, int budgetMs, std::size_t budgetNodes)
-      : origin_(clientOrigin), budgetNodes_(budgetNodes) {
+  Walk(core::PointRecord clientOrigin, int budgetMs, std::size_t budgetNodes, WalkSink& sink)
+      : origin_(clientOrigin), budgetNodes_(budgetNodes), sink_(sink) {
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
@@ -73,7 +78,7 @@ class Walk {
     if (spent_) return true;
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    spent_ = list_.size() >= budgetNodes_ || now.QuadPart >= deadline_;
+    spent_ = taken_ >= budgetNodes_ || now.QuadPart >= deadline_;
     return spent_;
   }
 
@@ -82,12 +87,14 @@ class Walk {
   }
 
   void Add(HWND hwnd, core::Rect rect, int parent) {
-    const int index = static_cast<int>(list_.size());
-    list_.push_back({rect, parent});
+    const int index = static_cast<int>(taken_);
+    if (!sink_.Take({rect, parent})) {
+      spent_ = true;
+      return;
+    }
+    ++taken_;
     AddChildren(hwnd, rect, index);
   }
-
-  core::WindowList Take() { return std::move(list_); }
 
  private:
   void AddChildren(HWND parent, core::Rect parentRect, int parentIndex) {
@@ -103,16 +110,26 @@ class Walk {
 
   core::PointRecord origin_;
   std::size_t budgetNodes_;
+  WalkSink& sink_;
+  std::size_t taken_ = 0;
   LONGLONG deadline_ = 0;
   bool spent_ = false;
-  core::WindowList list_;
+};
+
+class ListSink final : public WalkSink {
+ public:
+  bool Take(const core::WindowNode& node) override {
+    list.push_back(node);
+    return true;
+  }
+  core::WindowList list;
 };
 
 }  // namespace
 
-core::WindowList VisibleWindows(NativeHandle own, core::PointRecord clientOrigin, core::Rect screen,
-                                int budgetMs, std::size_t budgetNodes) {
-  Walk walk(clientOrigin, budgetMs, budgetNodes);
+void WalkVisibleWindows(NativeHandle own, core::PointRecord clientOrigin, core::Rect screen,
+                        int budgetMs, std::size_t budgetNodes, WalkSink& sink) {
+  Walk walk(clientOrigin, budgetMs, budgetNodes, sink);
   const DwmAttributeReader dwm = DwmAttributes();
   const DWORD ownProcess = GetCurrentProcessId();
   for (HWND hwnd = GetTopWindow(nullptr); hwnd && !walk.Spent();
@@ -127,33 +144,163 @@ core::WindowList VisibleWindows(NativeHandle own, core::PointRecord clientOrigin
     const core::Rect rect = core::Intersect(walk.InClient(VisibleFrame(hwnd, dwm)), screen);
     if (!rect.empty()) walk.Add(hwnd, rect, -1);
   }
-  return walk.Take();
+}
+
+core::WindowList VisibleWindows(NativeHandle own, core::PointRecord clientOrigin, core::Rect screen,
+                                int budgetMs, std::size_t budgetNodes) {
+  ListSink sink;
+  WalkVisibleWindows(own, clientOrigin, screen, budgetMs, budgetNodes, sink);
+  return std::move(sink.list);
+}
+
+unsigned WindowsFoundMessage() {
+  static const UINT message = RegisterWindowMessageW(L"CaptureRuntimeWindowsFound");
+  return message;
+}
+
+// What the walk's thread, its watcher and the owner share; each holds it.
+struct WalkInBackground::Shared final : WalkSink {
+  explicit Shared(DWORD thread) : notifiedThread(thread) {}
+
+  bool Take(const core::WindowNode& node) override {
+    AcquireSRWLockExclusive(&lock);
+    const bool open = !ready;
+    if (open) found.push_back(node);
+    ReleaseSRWLockExclusive(&lock);
+    return open;
+  }
+
+  // The walk ended, or its deadline passed: what was found is ready, and the
+  // runtime's windows are told, once.
+  void End() {
+    AcquireSRWLockExclusive(&lock);
+    const bool first = !ready;
+    ready = true;
+    ReleaseSRWLockExclusive(&lock);
+    if (first && notifiedThread) EnumThreadWindows(notifiedThread, PostToRuntimeWindow, 0);
+  }
+
+  // Neither call waits: the class name is read from the window manager's own
+  // record, and a posted message is only queued.
+  static BOOL CALLBACK PostToRuntimeWindow(HWND hwnd, LPARAM) {
+    wchar_t name[std::size(kWindowClass) + 1] = {};
+    if (GetClassNameW(hwnd, name, static_cast<int>(std::size(name))) > 0 &&
+        std::wcscmp(name, kWindowClass) == 0) {
+      PostMessageW(hwnd, WindowsFoundMessage(), 0, 0);
+    }
+    return TRUE;
+  }
+
+  SRWLOCK lock = SRWLOCK_INIT;
+  core::WindowList found;
+  bool ready = false;
+  bool taken = false;
+  const DWORD notifiedThread;
+  Body walk;
+  DWORD deadlineMs = 0;
+  HANDLE walkThread = nullptr;  // set by the walk's thread for its watcher, which closes it
+};
+
+namespace {
+
+using Shared = WalkInBackground::Shared;
+
+// Each thread is handed a reference of its own to the shared state.
+std::shared_ptr<Shared> Adopt(void* parameter) {
+  std::unique_ptr<std::shared_ptr<Shared>> held(static_cast<std::shared_ptr<Shared>*>(parameter));
+  return std::move(*held);
+}
+
+HANDLE StartThread(LPTHREAD_START_ROUTINE routine, const std::shared_ptr<Shared>& shared) {
+  auto* reference = new std::shared_ptr<Shared>(shared);
+  const HANDLE thread = CreateThread(nullptr, 0, routine, reference, 0, nullptr);
+  if (!thread) delete reference;
+  return thread;
+}
+
+// Waits for the walk's thread until the deadline, then makes what it found
+// ready, whether it ended or not.
+DWORD WINAPI WatchWalk(void* parameter) {
+  const std::shared_ptr<Shared> shared = Adopt(parameter);
+  WaitForSingleObject(shared->walkThread, shared->deadlineMs);
+  CloseHandle(shared->walkThread);
+  shared->End();
+  return 0;
+}
+
+// The walk's thread starts its own watcher, so that the start pays for one
+// thread only. Without a watcher a walk that never ended would never be
+// ready; a hover then offers the whole screen, as over no window.
+DWORD WINAPI RunWalk(void* parameter) {
+  const std::shared_ptr<Shared> shared = Adopt(parameter);
+  const HANDLE process = GetCurrentProcess();
+  if (DuplicateHandle(process, GetCurrentThread(), process, &shared->walkThread, SYNCHRONIZE, FALSE, 0)) {
+    if (const HANDLE watcher = StartThread(WatchWalk, shared)) {
+      CloseHandle(watcher);
+    } else {
+      CloseHandle(shared->walkThread);
+    }
+  }
+  shared->walk(*shared);
+  shared->End();
+  return 0;
+}
+
+}  // namespace
+
+WalkInBackground::WalkInBackground(Body walk, int deadlineMs, unsigned long notifiedThread)
+    : shared_(std::make_shared<Shared>(notifiedThread)) {
+  shared_->walk = std::move(walk);
+  shared_->deadlineMs = static_cast<DWORD>(deadlineMs > 0 ? deadlineMs : 0);
+  if (const HANDLE thread = StartThread(RunWalk, shared_)) {
+    CloseHandle(thread);
+  } else {
+    shared_->End();  // no walk: nothing found
+  }
+}
+
+WalkInBackground::~WalkInBackground() = default;
+
+std::optional<core::WindowList> WalkInBackground::Take() {
+  AcquireSRWLockExclusive(&shared_->lock);
+  std::optional<core::WindowList> result;
+  if (shared_->ready) {
+    result.emplace();
+    if (!std::exchange(shared_->taken, true)) result->swap(shared_->found);
+  }
+  ReleaseSRWLockExclusive(&shared_->lock);
+  return result;
 }
 
 namespace {
 
-// A walk before the frozen picture is shown must not hold it up, and a
-// desktop with thousands of windows and controls must not fill memory: the
-// topmost ones, which a user points at, come first.
-constexpr int kStartWalkBudgetMs = 20;
+// The walk at start goes on beside the first frame, so no time budget holds
+// it short; a desktop with thousands of windows and controls must not fill
+// memory, though: the topmost ones, which a user points at, come first. A
+// walk not ended by the deadline is offered as far as it went.
+constexpr int kStartWalkDeadlineMs = 5000;
 constexpr std::size_t kStartWalkBudgetNodes = 4096;
 
-std::optional<core::WindowList>& StartList() {
-  static std::optional<core::WindowList> list;
-  return list;
+std::unique_ptr<WalkInBackground>& StartWalk() {
+  static std::unique_ptr<WalkInBackground> walk;
+  return walk;
 }
 
 }  // namespace
 
 void TakeStartWindows() {
-  StartList() =
-      VisibleWindows({}, {0, 0}, PrimaryScreen(), kStartWalkBudgetMs, kStartWalkBudgetNodes);
+  const core::Rect screen = PrimaryScreen();
+  WindowsFoundMessage();  // registered before either side needs it
+  StartWalk() = std::make_unique<WalkInBackground>(
+      [screen](WalkSink& sink) {
+        WalkVisibleWindows({}, {0, 0}, screen, kStartWalkDeadlineMs, kStartWalkBudgetNodes, sink);
+      },
+      kStartWalkDeadlineMs, GetCurrentThreadId());
 }
 
-core::WindowList StartWindows() {
-  core::WindowList list = std::move(StartList()).value_or(core::WindowList{});
-  StartList().reset();
-  return list;
+std::optional<core::WindowList> StartWindows() {
+  if (!StartWalk()) return core::WindowList{};
+  return StartWalk()->Take();
 }
 
 }  // namespace rt

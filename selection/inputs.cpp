@@ -97,6 +97,10 @@ void PickTool(const InputArgs& a) { ChooseTool(static_cast<core::marks::Tool>(a.
 void PickSwatch(const InputArgs& a) { ChooseSwatch(static_cast<core::marks::Swatch>(a.value)); }
 void PickWidth(const InputArgs& a) { ChooseWidth(static_cast<core::marks::Width>(a.value)); }
 void Front(const InputArgs&) { TakeCopyHotkeyOnActivation(); }
+// The windows found after the first frame: the offer under the pointer where
+// it rests is brought up to date (the windows are taken when an offer is next
+// made, whatever the phase).
+void Offer(const InputArgs&) { RefreshAids(); }
 // Another window in front has the mouse: a drag ends as when the mouse is taken away.
 void Behind(const InputArgs&) {
   LendCopyHotkey();
@@ -147,6 +151,7 @@ constexpr Row kInputs[] = {
   {Input::Copy,                   {Copy,        Copy,        Copy,        Copy,        Copy,           Copy,        Copy,         Copy,        Copy,             Ignore}},
   {Input::Activated,              {Front,       Front,       Front,       Front,       Front,          Front,       Front,        Front,       Front,            Ignore}},
   {Input::Deactivated,            {Behind,      Behind,      Behind,      Behind,      Behind,         Behind,      Behind,       Behind,      Behind,           Ignore}},
+  {Input::WindowsFound,           {Offer,       Offer,       Ignore,      Offer,       Ignore,         Ignore,      Ignore,       Ignore,      Ignore,           Ignore}},
 };
 // clang-format on
 
@@ -221,3 +226,4 @@ void DiscardClicked() { Deliver(Input::Discard); }
 void TextFieldEnded() { Deliver(Input::TextEnded); }
 void TextFieldLeft() { Deliver(Input::TextLeft); }
 void TextFieldDropped() { Deliver(Input::TextDropped); }
+void CaptureWindowWindowsFound() { Deliver(Input::WindowsFound); }

@@ -43,8 +43,10 @@ enum class Input {
   // The capture window came to the front or went behind another.
   Activated,
   Deactivated,
+  // The windows on the screen with the picture were all found.
+  WindowsFound,
 };
-inline constexpr int kInputCount = static_cast<int>(Input::Deactivated) + 1;
+inline constexpr int kInputCount = static_cast<int>(Input::WindowsFound) + 1;
 
 // What comes with an input: the pointer's place and the modifier keys; the
 // key code, the notches, or the tool, swatch or width chosen.
@@ -81,3 +83,4 @@ void DiscardClicked();
 void TextFieldEnded();
 void TextFieldLeft();
 void TextFieldDropped();
+void CaptureWindowWindowsFound();

@@ -5,7 +5,8 @@
 #include "core/image.h"
 
 // The rectangle offered at the last pointer position (the whole screen
-// when the pointer has not been over the picture yet).
+// when the pointer has not been over the picture yet, or while the windows on
+// the screen are still being found).
 core::Rect OfferedRectangle();
 // The wheel turned by `notches`: away from the user steps out, toward the
 // user back in. Over another window the steps count from there.

@@ -89,6 +89,7 @@ const rt::Binding kBindings[] = {
     {L"", Event::Activated, CaptureWindowActivated},
     {L"", Event::Deactivated, CaptureWindowDeactivated},
     {L"", Event::RightPressedOnWindow, CaptureWindowRightPressed},
+    {L"", Event::WindowsFound, CaptureWindowWindowsFound},
     {L"标签1", Event::Feedback, CopyHotkeyPressed},
     // Both boards deliver the same inputs: the capture's phase tells them apart.
     {L"画板", Event::LeftPressed, PicturePressed},

@@ -42,9 +42,10 @@ class SelectingWindows(SaveCase):
 
     def wait_for_outline(self, rect, pointer, what, timeout=15):
         """Waits until the green outline runs along `rect` on the screen,
-        where the loupe beside `pointer` leaves it in view."""
+        where the loupe beside `pointer` and the size readout (inside, at the
+        screen's edge) leave it in view."""
         screen = (self.bed.width, self.bed.height)
-        hidden = aids.pixels_of([aids.loupe_rect(pointer, screen)])
+        hidden = aids.pixels_of([aids.loupe_rect(pointer, screen), aids.readout_rect(rect, screen)])
         ring = [p for p in outline(rect)
                 if 0 <= p[0] < screen[0] and 0 <= p[1] < screen[1] and p not in hidden]
         deadline = time.monotonic() + timeout
@@ -133,6 +134,64 @@ class SelectingWindows(SaveCase):
         picture, info = self.clipboard_picture()
         self.assertIsNotNone(picture, info)
         self.assertIsNone(screen.crop(*button).differences(picture))
+
+
+class SelectingAmongManyWindows(SaveCase):
+    """Every window on a busy desktop is offered, the lowest too, once they
+    are found beside the first frame."""
+    SIZE = (1920, 1080)
+
+    wait_for_outline = SelectingWindows.wait_for_outline
+    point_at = SelectingWindows.point_at
+    assert_saved = SelectingWindows.assert_saved
+
+    def show_listed_windows(self, count, controls):
+        """wintool's `count` windows side by side, each made above the one
+        before, with `controls` controls each; their screen rectangles by name
+        ("window-0" lies lowest, "control-0-0" is its first control)."""
+        tool = self.bed.start_wintool("listed-windows", count, controls, 300)
+        self.addCleanup(tool.kill)
+        self.assertTrue(tool.wait_output("shown", 120), tool.output())
+        rects = {}
+        for line in tool.output().splitlines():
+            parts = line.split()
+            if len(parts) == 5:
+                rects[parts[0]] = tuple(int(v) for v in parts[1:])
+        self.assertEqual(len(rects), count * (1 + controls), tool.output())
+        # The window manager maps them some time after they were made.
+        shot, deadline = self.bed.screenshot(), time.monotonic() + 60
+        while time.monotonic() < deadline:
+            time.sleep(0.5)
+            later = self.bed.screenshot()
+            if later.differences(shot) is None:
+                break
+            shot = later
+        return rects
+
+    def test_among_880_windows_a_resting_pointer_gets_its_outline_and_the_lowest_is_offered(self):
+        # 80 windows with 10 controls each: the lowest window's controls are
+        # the last of the 880 that the walk finds, some tens of milliseconds
+        # after the first frame.
+        rects = self.show_listed_windows(80, 10)
+        middle = lambda r: (r[0] + r[2] // 2, r[1] + r[3] // 2)
+        # The pointer rests over a control of the second lowest window from
+        # before the start and does not move: its outline comes once the
+        # windows are found.
+        resting = rects["control-1-0"]
+        self.bed.move(*middle(resting))
+        screen = self.bed.screenshot()
+        proc = self.bed.start_capture()
+        window = self.bed.wait_for_window(proc)
+        self.wait_for_outline(resting, middle(resting), "the control under the resting pointer")
+        # The lowest window's last control, the last node of all, is offered
+        # and taken by a click.
+        lowest = rects["control-0-9"]
+        self.point_at(middle(lowest), lowest, "the lowest window's last control")
+        self.bed.xdotool("click", 1)
+        self.wait_for_bar(middle(lowest))
+        since = time.time()
+        self.press_key(window, "Return")
+        self.assert_saved(proc, lowest, screen, since)
 
 
 class AdjustingTheSelection(SaveCase):

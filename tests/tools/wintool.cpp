@@ -55,6 +55,12 @@
 //                                       "shown"; end after SECONDS
 //   wintool many-windows N SECONDS      show N small plain windows side by
 //                                       side, print "shown", end after SECONDS
+//   wintool listed-windows N C SECONDS  show N windows side by side, each
+//                                       made above the one before and holding
+//                                       C small controls; print "window-I L T
+//                                       W H" and "control-I-J L T W H" for
+//                                       each (window-0 lowest), then "shown";
+//                                       end after SECONDS
 //
 // Build: x86_64-w64-mingw32-g++-posix -std=c++20 -municode -static -O2
 //        wintool.cpp -o wintool.exe -luser32 -lgdi32 -lshell32 -lole32
@@ -643,12 +649,55 @@ int manyWindows(int count, int seconds) {
   return 0;
 }
 
+// Windows a window manager manages, under the capture window as programs'
+// main windows are; their controls are no windows of the X server, so many
+// of them cost it nothing.
+int listedWindows(int count, int controls, int seconds) {
+  registerSolidClass();
+  const int w = 210, h = 90, gap = 10, side = 36, apart = 40, perRow = 5;
+  const int columns = (GetSystemMetrics(SM_CXSCREEN) - 20) / (w + gap);
+  if (count < 0 || controls < 0 || controls > 10 || columns <= 0) return usage();
+  std::vector<std::vector<HWND>> made;
+  for (int i = 0; i < count; ++i) {
+    const int x = 10 + (i % columns) * (w + gap), y = 10 + (i / columns) * (h + gap);
+    HWND window = solidWindow(L"wintool listed", kManaged, WS_POPUP | WS_CLIPCHILDREN, at(x, y, w, h),
+                              RGB(40 + (i * 37) % 200, 40 + (i * 59) % 200, 40 + (i * 83) % 200));
+    if (!window) {
+      say(L"refused");
+      return 1;
+    }
+    made.push_back({window});
+    for (int j = 0; j < controls; ++j) {
+      HWND c = solidWindow(L"control", 0, WS_CHILD | WS_VISIBLE,
+                           at(5 + (j % perRow) * apart, 5 + (j / perRow) * apart, side, side),
+                           RGB(40 + (j * 71) % 200, 40 + (i * 13 + j * 29) % 200, 40 + (j * 47) % 200),
+                           window);
+      if (!c) {
+        say(L"refused");
+        return 1;
+      }
+      made.back().push_back(c);
+    }
+    showQuietly(window);
+  }
+  pumpFor(1000);  // placed by the window manager
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    sayRect((L"window-" + std::to_wstring(i)).c_str(), made[i][0]);
+    for (std::size_t j = 1; j < made[i].size(); ++j) {
+      sayRect((L"control-" + std::to_wstring(i) + L"-" + std::to_wstring(j - 1)).c_str(), made[i][j]);
+    }
+  }
+  say(L"shown");
+  pumpFor(static_cast<DWORD>(seconds) * 1000);
+  return 0;
+}
+
 int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
       L"set-clipboard-text TEXT | text-window TEXT SECONDS | take-mouse SECONDS | "
       L"topmost-window X Y W H SECONDS | hold-file PATH SECONDS | nested-windows SECONDS | "
-      L"many-windows N SECONDS");
+      L"many-windows N SECONDS | listed-windows N C SECONDS");
   return 64;
 }
 
@@ -676,5 +725,8 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"hold-file" && argc == 4) return holdFile(argv[2], number(argv[3]));
   if (cmd == L"nested-windows" && argc == 3) return nestedWindows(number(argv[2]));
   if (cmd == L"many-windows" && argc == 4) return manyWindows(number(argv[2]), number(argv[3]));
+  if (cmd == L"listed-windows" && argc == 5) {
+    return listedWindows(number(argv[2]), number(argv[3]), number(argv[4]));
+  }
   return usage();
 }

@@ -1,14 +1,22 @@
 // The walk over the windows on the screen, against the windows of another
 // process at known places (wintool nested-windows): which rectangles come
 // back, in which order, under which parents; none of this process's windows;
-// a window whose thread sleeps; the budgets.
+// a window whose thread sleeps; the budgets. Then the walk on a thread of its
+// own: nothing waits for it, a walk stuck in a call is taken as far as it went
+// at its deadline and may end later without harm, the runtime's windows are
+// told once it is ready; and the start's walk finds all of 300 windows of
+// another program (wintool many-windows).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/window_walk.h"
 #include "tests/wine/win_test_support.h"
@@ -266,6 +274,122 @@ TEST_F(WindowWalkTest, TheNodeBudgetKeepsTheFirstNodesOfTheWholeWalk) {
 
 TEST_F(WindowWalkTest, ATimeBudgetAlreadySpentEndsTheWalkAtOnce) {
   EXPECT_TRUE(rt::VisibleWindows({}, {0, 0}, Screen(), 0, kNoNodeLimit).empty());
+}
+
+// ---- the walk on a thread of its own -----------------------------------------
+
+std::vector<const rt::Window*> toldWindowsFound;
+void WindowsFoundHere(const rt::EventSource& s) { toldWindowsFound.push_back(&s.window); }
+
+const rt::Binding kFoundBindings[] = {{L"", rt::Event::WindowsFound, WindowsFoundHere}};
+const rt::WindowTemplate kFoundWindow{.name = L"found", .rect = {0, 0, 40, 30}, .settings = {},
+                                      .units = {}, .bindings = kFoundBindings};
+
+// Pumps this thread's messages until `done` holds or `timeoutMs` passed.
+template <class Done>
+bool PumpUntil(Done done, DWORD timeoutMs) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (!done()) {
+    if (GetTickCount64() > deadline) return false;
+    wt::Pump();
+    Sleep(5);
+  }
+  return true;
+}
+
+// A runtime window of this thread, built (not shown) for the test, which
+// notes each WindowsFound it raises.
+class BackgroundWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    toldWindowsFound.clear();
+    window_ = rt::BuildWindow(kFoundWindow);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    if (rt::IsLoaded(window_)) DestroyWindow(window_->native().value);
+    wt::Pump();
+    rt::SetExitCode(0);
+  }
+  std::vector<const rt::Window*> Told() const { return toldWindowsFound; }
+
+  rt::Window* window_ = nullptr;
+};
+
+// What a walk stuck in a call shares with the test; kept alive by both.
+struct StuckWalk {
+  HANDLE goOn = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::atomic<bool> lateNodeKept{true};
+  ~StuckWalk() {
+    CloseHandle(goOn);
+    CloseHandle(ended);
+  }
+};
+
+const core::WindowNode kFirst{{10, 10, 100, 80}, -1}, kSecond{{20, 20, 30, 30}, 0},
+    kLate{{300, 10, 50, 50}, -1};
+
+TEST_F(BackgroundWalkTest, AStuckWalkHoldsNothingUpAndIsTakenAsFarAsItWentAtItsDeadline) {
+  auto stuck = std::make_shared<StuckWalk>();
+  {
+    // The constructor returns while the walk is stuck: the start goes on.
+    rt::WalkInBackground walk(
+        [stuck](rt::WalkSink& sink) {
+          sink.Take(kFirst);
+          sink.Take(kSecond);
+          WaitForSingleObject(stuck->goOn, 60000);  // a call that does not return
+          stuck->lateNodeKept = sink.Take(kLate);
+          SetEvent(stuck->ended);
+        },
+        1500, GetCurrentThreadId());
+    EXPECT_EQ(walk.Take(), std::nullopt) << "ready before its deadline, with the walk stuck";
+
+    ASSERT_TRUE(PumpUntil([&] { return !Told().empty(); }, 20000)) << "never told after the deadline";
+    EXPECT_EQ(Told(), (std::vector<const rt::Window*>{window_}));
+    EXPECT_EQ(walk.Take(), (core::WindowList{kFirst, kSecond}));
+    EXPECT_EQ(walk.Take(), core::WindowList{}) << "handed over twice";
+  }
+  // The walk comes out of its call after its owner is gone, finds one more
+  // node, which nobody keeps, and ends.
+  SetEvent(stuck->goOn);
+  ASSERT_EQ(WaitForSingleObject(stuck->ended, 20000), WAIT_OBJECT_0);
+  EXPECT_FALSE(stuck->lateNodeKept) << "a node found after the deadline was kept";
+  Sleep(100);
+  wt::Pump();
+  EXPECT_EQ(Told().size(), 1u) << "told again when the late walk ended";
+}
+
+TEST_F(BackgroundWalkTest, AWalkThatEndsIsReadyAtOnceAndTheWindowsAreToldOnce) {
+  rt::WalkInBackground walk(
+      [](rt::WalkSink& sink) {
+        for (const core::WindowNode& node : {kFirst, kSecond, kLate}) sink.Take(node);
+      },
+      60000, GetCurrentThreadId());
+  ASSERT_TRUE(PumpUntil([&] { return !Told().empty(); }, 20000)) << "never told";
+  EXPECT_EQ(walk.Take(), (core::WindowList{kFirst, kSecond, kLate}));
+  Sleep(100);  // the watcher sees the walk's end as well
+  wt::Pump();
+  EXPECT_EQ(Told(), (std::vector<const rt::Window*>{window_}));
+}
+
+TEST_F(BackgroundWalkTest, TheStartsWalkFindsAllOfThreeHundredWindowsOfAnotherProgram) {
+  // Side by side, 48 x 36 pixels each, all on the screen.
+  ToolWindows tool(L"many-windows 300 120");
+  ASSERT_TRUE(tool.shown()) << tool.output();
+
+  rt::TakeStartWindows();
+  ASSERT_TRUE(PumpUntil([&] { return !Told().empty(); }, 30000)) << "the start's walk never ended";
+  const std::optional<core::WindowList> found = rt::StartWindows();
+  ASSERT_TRUE(found.has_value());
+  std::set<std::pair<int, int>> places;
+  for (const core::WindowNode& node : *found) {
+    if (node.parent == -1 && node.rect.width == 48 && node.rect.height == 36) {
+      places.insert({node.rect.left, node.rect.top});
+    }
+  }
+  EXPECT_EQ(places.size(), 300u);
+  EXPECT_EQ(rt::StartWindows(), core::WindowList{}) << "handed over twice";
 }
 
 }  // namespace
