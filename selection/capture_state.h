@@ -71,8 +71,9 @@ struct CaptureState {
   bool loupeShown = true;
   std::optional<core::PointRecord> lastPointer;  // over the picture
 
-  // What was on the screen with the picture, and how far the wheel stepped
-  // out from the innermost window under the pointer.
+  // What was on the screen with the picture (none until the walk beside the
+  // first frame has found it), and how far the wheel stepped out from the
+  // innermost window under the pointer.
   std::optional<core::WindowList> windows;
   int innermostUnderPointer = -1;  // the node the steps count from; -1: none
   int stepsOut = 0;
