@@ -72,4 +72,13 @@ Image ScaleNearest(const Image& source, Size shown, Rect area) {
   return out;
 }
 
+PointRecord PlaceNoticeByPin(Rect pin, Size notice, Size screen, int gap) {
+  int top = pin.bottom() + gap;
+  if (top + notice.height > screen.height) top = pin.top - gap - notice.height;
+  const auto within = [](int at, int length, int room) {
+    return std::max(0, std::min(at, room - length));
+  };
+  return {within(pin.left, notice.width, screen.width), within(top, notice.height, screen.height)};
+}
+
 }  // namespace core

@@ -35,4 +35,9 @@ Rect ZoomAround(Rect shown, PointRecord pointer, Size size);
 // shown picture is left out.
 Image ScaleNearest(const Image& source, Size shown, Rect area);
 
+// Where a notice of `notice`'s size goes for a pin over `pin`: `gap` pixels
+// below it, left edges in line; above it where the screen has no room below;
+// moved in just enough to lie on the screen.
+PointRecord PlaceNoticeByPin(Rect pin, Size notice, Size screen, int gap);
+
 }  // namespace core

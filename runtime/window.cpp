@@ -35,6 +35,8 @@ std::unique_ptr<Unit> MakeUnit(Window& window, const UnitTemplate& t, bool& miss
       return std::make_unique<CommonDlg>(window, t);
     case Kind::TextField:
       return std::make_unique<TextField>(window, t);
+    case Kind::Menu:
+      return std::make_unique<Menu>(window, t);
   }
   return nullptr;
 }
@@ -143,6 +145,8 @@ void Window::MoveTo(core::Rect r) {
   }
   SetWindowPos(hwnd_, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void Window::SetRect(core::Rect r) { MoveTo(r); }
 
 void Window::SetLeft(int left) {
   core::Rect r = ScreenRect();

@@ -16,6 +16,9 @@ void GoBack();
 // Ctrl+C: the selection, or before one the offered window, to the clipboard.
 void CopyToClipboard();
 void TakeCopyHotkeyOnActivation();
+// F3 and the pin button: the selection with its marks stays on the screen
+// where it was, in a window of its own, and the capture ends.
+void PinSelection();
 
 // Cuts out the selection and writes it to `path`.
 void SaveSelectionToFile(std::wstring_view path, SaveTarget target);

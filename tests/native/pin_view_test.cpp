@@ -92,5 +92,21 @@ TEST(PinPixels, EachShownPixelTakesThePixelUnderItsCentre) {
   EXPECT_TRUE(ScaleNearest(three, {5, 1}, {5, 0, 2, 1}).empty());
 }
 
+TEST(PinNotice, BelowThePinOrAboveItAndOnTheScreen) {
+  const Size notice{800, 32}, screen{1024, 768};
+  struct Case { Rect pin; PointRecord expected; };
+  for (const Case c : {
+           Case{{100, 100, 50, 40}, {100, 144}},    // 100 + 40 + 4
+           Case{{100, 700, 50, 40}, {100, 664}},    // 740 + 4 + 32 > 768: 700 - 4 - 32
+           Case{{600, 100, 50, 40}, {224, 144}},    // 1024 - 800
+           Case{{-30, 10, 50, 10}, {0, 24}},        // left of the screen
+           Case{{0, 0, 100, 768}, {0, 0}},          // no room above either: on the screen
+       }) {
+    const PointRecord at = PlaceNoticeByPin(c.pin, notice, screen, 4);
+    EXPECT_EQ(at.x, c.expected.x);
+    EXPECT_EQ(at.y, c.expected.y);
+  }
+}
+
 }  // namespace
 }  // namespace core
