@@ -10,7 +10,7 @@ import unittest
 
 import bed as bedlib
 from test_clipboard import ClipboardBed
-from test_marks import MarksBed, tool_button
+from test_marks import MarksBed
 from test_save import SaveCase, near_red, rectangle
 
 FRAME = (0, 120, 215)
@@ -43,7 +43,8 @@ def scaled(picture, width, height):
 
 class PinCase(MarksBed, SaveCase, ClipboardBed):
     SIZE = (1024, 768)
-    DRAG = [(300, 200), (420, 260), (460, 290)]  # the selection (300, 200, 160, 90)
+    # The selection (200, 60, 160, 90), partly under the plain window wintool shows.
+    DRAG = [(200, 60), (320, 120), (360, 150)]
 
     # -- driving
 
@@ -96,6 +97,13 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
         for _ in range(item + 1):
             self.bed.key("Down")
         self.bed.key("Return")
+
+    def wait_open(self, holder):
+        deadline = time.monotonic() + 60
+        while "open" not in holder.output():
+            self.assertTrue(holder.running() and time.monotonic() < deadline,
+                            f"the holder did not open the clipboard: {holder.output()!r}")
+            time.sleep(0.005)
 
     def assert_shown(self, expected, at, what, timeout=15):
         deadline = time.monotonic() + timeout
@@ -150,9 +158,15 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
         left, top, w, h = pointer[0] - 72, pointer[1] - 54, 288, 162
         pin = self.wait_for_geometry(proc, (left - 1, top - 1, w + 2, h + 2))
         self.assert_shown(framed(scaled(picture, w, h)), (pin.x, pin.y), "the pin at 180 %")
-        # Far below its least: 10 %, 16 x 9.
+        # Far below its least: 10 %, 16 x 9, still under the pointer.
         self.wheel(pointer, -30)
-        pin = self.wait_for_geometry(proc, (pointer[0] - 7 - 1, pointer[1] - 5 - 1, 18, 11))
+        deadline = time.monotonic() + 15
+        while (pin := self.pin_window(proc)).width != 18:
+            self.assertLess(time.monotonic(), deadline, pin.geometry)
+            time.sleep(0.1)
+        self.assertEqual(pin.height, 11)
+        self.assertTrue(pin.x <= pointer[0] < pin.x + 18 and pin.y <= pointer[1] < pin.y + 11,
+                        f"the pointer {pointer} left the pin at {pin.geometry}")
         self.bed.double_click(pin.x + 5, pin.y + 5)
         self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after a double-click on the pin")
 
@@ -227,9 +241,9 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
         self.bed.xdotool("key", "ctrl+c")
         # Below the pin, left edges in line.
         notice = self.wait_for_geometry(proc, (pin.x, pin.y + pin.height + 4, 800, 32))
-        self.assertTrue(any(near_red(p) for p in
-                            self.bed.screenshot().crop(*notice.geometry).pixels()
-                            ) if hasattr(bedlib.Picture, "pixels") else True)
+        shown = self.bed.screenshot().crop(*notice.geometry)
+        self.assertTrue(any(near_red(shown.pixel(x, y)) for y in range(32) for x in range(800)),
+                        "the notice shows no red text")
         self.assertEqual(self.bed.wait_exit(holder, 60), 0, holder.output())
         self.assertTrue(proc.running(), "the pin closed after a failed copy")
         self.bed.focus(pin)
