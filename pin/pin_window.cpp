@@ -91,7 +91,9 @@ const rt::WindowTemplate kPinNoticeWindow{
                  .escCloses = true,
                  .shownInTaskbar = false,
                  .pointer = Pointer::Arrow,
-                 .alwaysOnTop = true},
+                 .alwaysOnTop = true,
+                 // The keys stay with the pin: Esc closes it, Ctrl+C tries again.
+                 .activatedWhenShown = false},
     .units = kNoticeUnits,
     .bindings = kNoticeBindings,
 };

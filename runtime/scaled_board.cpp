@@ -10,6 +10,12 @@ namespace rt {
 
 void DrawPanel::PaintScaled(void* hdc, core::Rect area) const {
   area = core::Intersect(area, {0, 0, rect_.width, rect_.height});
+  // A board zoomed far past the screen is painted only where it can be seen.
+  RECT visible{};
+  if (GetClipBox(static_cast<HDC>(hdc), &visible) != ERROR) {
+    area = core::Intersect(area, {visible.left, visible.top, visible.right - visible.left,
+                                  visible.bottom - visible.top});
+  }
   if (area.empty()) return;
   const int inset = frame_ ? 1 : 0;
   const core::Size shown{rect_.width - 2 * inset, rect_.height - 2 * inset};

@@ -218,6 +218,9 @@ struct WindowSettings {
   bool shownInTaskbar = true;
   Pointer pointer = Pointer::CrossHair;
   bool alwaysOnTop = false;
+  // Off: shown without being made the active window, and a click does not
+  // make it one either; the keyboard stays where it was.
+  bool activatedWhenShown = true;
   // The program's windows are all borderless, created centred on the screen at
   // their design size, and Enter never moves the focus on.
 };

@@ -60,7 +60,8 @@ bool Window::Build() {
   const int y = (GetSystemMetrics(SM_CYSCREEN) - r.height) / 2;
   const std::wstring title(template_.settings.title);
   const DWORD exStyle = (template_.settings.shownInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW) |
-                        (template_.settings.alwaysOnTop ? WS_EX_TOPMOST : 0);
+                        (template_.settings.alwaysOnTop ? WS_EX_TOPMOST : 0) |
+                        (template_.settings.activatedWhenShown ? 0 : WS_EX_NOACTIVATE);
   CreateWindowExW(exStyle, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, x, y, r.width,
                   r.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;

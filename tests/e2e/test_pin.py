@@ -244,10 +244,10 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
         shown = self.bed.screenshot().crop(*notice.geometry)
         self.assertTrue(any(near_red(shown.pixel(x, y)) for y in range(32) for x in range(800)),
                         "the notice shows no red text")
-        self.assertEqual(self.bed.wait_exit(holder, 60), 0, holder.output())
+        # The keys stay with the pin: Esc closes the pin, not the notice.
         self.assertTrue(proc.running(), "the pin closed after a failed copy")
-        self.bed.focus(pin)
         self.bed.key("Escape")
+        self.assertEqual(self.bed.wait_exit(holder, 60), 0, holder.output())
         self.assertEqual(self.bed.wait_exit(proc), 1, "exit code after a failed copy")
 
     def test_marks_are_pinned_and_copied_with_the_picture(self):
@@ -256,7 +256,12 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
         self.wait_for_bar(self.DRAG[-1])
         self.choose(window, "rectangle")
         self.draw([(left + 20, top + 20), (left + 60, top + 40), (left + 100, top + 60)])
-        _, pin = self.pin(proc=proc, window=window)
+        # A text still being typed when the pin button is clicked is pinned too.
+        self.choose(window, "text")
+        self.bed.click(left + 110, top + 20)
+        time.sleep(0.5)
+        self.bed.type_text("WWW")
+        _, pin = self.pin(proc=proc, window=window, by_key=False)
         self.bed.focus(pin)
         self.bed.xdotool("key", "ctrl+c")
         time.sleep(1)
@@ -265,7 +270,10 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
         self.assertEqual((copied.width, copied.height), (w, h))
         # The rectangle's left edge, in red, in the copy; the pin shows the copy.
         self.assertTrue(near_red(copied.pixel(20, 40)), copied.pixel(20, 40))
-        self.assertIsNotNone(self.bed.picture.crop(left, top, w, h).differences(copied))
+        plain = self.bed.picture.crop(left, top, w, h)
+        self.assertTrue(any(copied.pixel(x, y) != plain.pixel(x, y)
+                            for y in range(20, 50) for x in range(112, min(w, 150))),
+                        "the typed text is not in the pinned picture")
         self.assert_pinned_picture(pin, copied)
         self.bed.focus(pin)
         self.bed.key("Escape")
