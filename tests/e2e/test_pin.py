@@ -98,6 +98,20 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
             self.bed.key("Down")
         self.bed.key("Return")
 
+    def clear_clipboard(self):
+        """Text in place of any earlier bitmap: a copy has to put its own there."""
+        self.assertEqual(self.bed.wintool("set-clipboard-text", "before")[0], 0)
+
+    def copied_by_pin(self, timeout=15):
+        """The clipboard's bitmap, once there is one."""
+        deadline = time.monotonic() + timeout
+        while True:
+            picture, info = self.clipboard_picture()
+            if picture is not None:
+                return picture
+            self.assertLess(time.monotonic(), deadline, f"no bitmap on the clipboard: {info}")
+            time.sleep(0.3)
+
     def wait_open(self, holder):
         deadline = time.monotonic() + 60
         while "open" not in holder.output():
@@ -134,6 +148,8 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
                 time.sleep(1)
                 self.assert_pinned_picture(pin, self.bed.picture.crop(left, top, w, h))
                 self.assertTrue(proc.running(), "the program ended with the capture window")
+                code, out = self.bed.wintool("try-hotkey")
+                self.assertEqual((code, out.strip()), (0, "free"), "Ctrl+C is still held")
                 self.bed.focus(pin)
                 self.bed.key("Escape")
                 self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after Esc on the pin")
@@ -153,6 +169,11 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
         left, top, w, h = pointer[0] - 80, pointer[1] - 60, 320, 180
         pin = self.wait_for_geometry(proc, (left - 1, top - 1, w + 2, h + 2))
         self.assert_shown(framed(scaled(picture, w, h)), (pin.x, pin.y), "the pin at 200 %")
+        # What it copies is the picture at its own size, whatever the zoom.
+        self.clear_clipboard()
+        self.bed.focus(pin)
+        self.bed.xdotool("key", "ctrl+c")
+        self.assert_picture(picture, self.copied_by_pin(), "copied at 200 %")
         # Two back: 180 %, 72 and 54 from the pointer (80 * 0.9, 60 * 0.9).
         self.wheel(pointer, -2)
         left, top, w, h = pointer[0] - 72, pointer[1] - 54, 288, 162
@@ -196,21 +217,14 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
         for how in ("keys", "menu"):
             with self.subTest(how):
                 self.fresh()
-                self.assertEqual(self.bed.wintool("set-clipboard-text", "before")[0], 0)
+                self.clear_clipboard()
                 proc, pin = self.pin()
                 self.bed.focus(pin)
                 if how == "keys":
                     self.bed.xdotool("key", "ctrl+c")
                 else:
                     self.menu(pin, 0)
-                deadline = time.monotonic() + 15
-                while True:
-                    picture, info = self.clipboard_picture()
-                    if picture is not None or time.monotonic() > deadline:
-                        break
-                    time.sleep(0.3)
-                self.assertIsNotNone(picture, f"no bitmap on the clipboard: {info}")
-                self.assert_picture(expected, picture, f"copied by {how}")
+                self.assert_picture(expected, self.copied_by_pin(), f"copied by {how}")
                 known = {w.id for w in self.bed.mapped_windows(proc)}
                 if how == "keys":
                     self.bed.focus(pin)
@@ -262,11 +276,10 @@ class PinCase(MarksBed, SaveCase, ClipboardBed):
         time.sleep(0.5)
         self.bed.type_text("WWW")
         _, pin = self.pin(proc=proc, window=window, by_key=False)
+        self.clear_clipboard()
         self.bed.focus(pin)
         self.bed.xdotool("key", "ctrl+c")
-        time.sleep(1)
-        copied, info = self.clipboard_picture()
-        self.assertIsNotNone(copied, info)
+        copied = self.copied_by_pin()
         self.assertEqual((copied.width, copied.height), (w, h))
         # The rectangle's left edge, in red, in the copy; the pin shows the copy.
         self.assertTrue(near_red(copied.pixel(20, 40)), copied.pixel(20, 40))
