@@ -3,6 +3,8 @@
 // the right button opens its menu, Esc and a double-click close it.
 #include "pin/pin.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
