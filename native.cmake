@@ -23,7 +23,8 @@ if(HAVE_GTEST)
     tests/native/marks_paint_test.cpp
     tests/native/marks_geometry_test.cpp
     tests/native/mark_history_test.cpp
-    tests/native/colour_text_test.cpp)
+    tests/native/colour_text_test.cpp
+    tests/native/pin_view_test.cpp)
   target_compile_options(core_tests PRIVATE ${SANITIZE} -g)
   target_link_libraries(core_tests PRIVATE capture_core_checked GTest::gtest_main)
   include(GoogleTest)

@@ -22,10 +22,12 @@ add_library(capture_runtime STATIC
   runtime/hotkeys.cpp
   runtime/loop.cpp
   runtime/memory.cpp
+  runtime/menu.cpp
   runtime/overlay.cpp
   runtime/painting.cpp
   runtime/program.cpp
   runtime/save_dialog.cpp
+  runtime/scaled_board.cpp
   runtime/screen.cpp
   runtime/screen_picture.cpp
   runtime/single_instance.cpp
@@ -87,6 +89,8 @@ add_library(capture_system STATIC
   output/save_selection.cpp
   notice/notice_window.cpp
   notice/notice.cpp
+  pin/pin_window.cpp
+  pin/pin.cpp
   globals/globals.cpp)
 target_link_libraries(capture_system PUBLIC capture_runtime)
 

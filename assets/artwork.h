@@ -68,3 +68,7 @@
 #define ARTWORK_WIDTH_THICK_NORMAL 250
 #define ARTWORK_WIDTH_THICK_HOT 251
 #define ARTWORK_WIDTH_THICK_CHOSEN 252
+
+// The tool bar's pin button, after the widths: normal and hot (also pressed).
+#define ARTWORK_PIN_NORMAL 253
+#define ARTWORK_PIN_HOT 254

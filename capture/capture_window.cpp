@@ -60,4 +60,5 @@ void LayOutToolBar() {
   for (const std::wstring_view name : kToolButtons) place(name);
   for (const std::wstring_view name : kSwatchButtons) place(name);
   for (const std::wstring_view name : kWidthButtons) place(name);
+  place(kPinButton);
 }

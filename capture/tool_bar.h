@@ -15,6 +15,8 @@ inline constexpr std::array<std::wstring_view, core::marks::kSwatches.size()> kS
     L"图形按钮_红", L"图形按钮_黄", L"图形按钮_绿", L"图形按钮_蓝", L"图形按钮_黑", L"图形按钮_白"};
 inline constexpr std::array<std::wstring_view, core::marks::kWidthCount> kWidthButtons{
     L"图形按钮_细", L"图形按钮_中", L"图形按钮_粗"};
+// After the widths, a command rather than a choice: it pins the selection.
+inline constexpr std::wstring_view kPinButton = L"图形按钮_钉";
 
 rt::PicBox& 图片框_工具();
 rt::TextField& 文本框();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/image.h"
@@ -31,6 +32,10 @@ int ExitCodeAtLastClose();
 // The windows that are loaded now, oldest first.
 std::vector<Window*>& LoadedWindows();
 bool IsLoaded(const Window* window);
+
+// The Chinese text where the user's interface language is Chinese, the
+// English one otherwise.
+std::wstring_view InTheUsersLanguage(std::wstring_view chinese, std::wstring_view english);
 
 // Ctrl 1, Shift 2, Alt 4, as held now.
 int ModifierState();

@@ -42,9 +42,10 @@ void Dispatch(const MSG& msg) {
 
 void Show(Window& w) {
   const HWND hwnd = w.native().value;
-  ShowWindow(hwnd, SW_SHOW);
+  const bool activated = w.source().settings.activatedWhenShown;
+  ShowWindow(hwnd, activated ? SW_SHOW : SW_SHOWNOACTIVATE);
   UpdateWindow(hwnd);
-  SetForegroundWindow(hwnd);
+  if (activated) SetForegroundWindow(hwnd);
   // Above the always-on-top windows that were there before it, also where a
   // window manager stacks them (under X): asked for once it is shown.
   if (w.source().settings.alwaysOnTop) {

@@ -1,6 +1,7 @@
 #pragma once
 // Window templates: a window and its units described as data. A reader can hold
 // a template next to the window's design table and see the same rows.
+#include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -21,7 +22,8 @@ namespace rt {
   X(DrawPanel)           \
   X(TransLabel)          \
   X(Timer)               \
-  X(TextField)
+  X(TextField)           \
+  X(Menu)
 
 #define RT_KIND_ENUMERATOR(kind) kind,
 enum class Kind { RT_UNIT_KINDS(RT_KIND_ENUMERATOR) };
@@ -51,6 +53,13 @@ struct DrawPanelSettings {
   core::Pen pen{core::Rgb(0, 0, 0), 1};
   core::Brush brush{false, core::Rgb(255, 255, 255)};
   Colour background = SystemColour{};
+  // On: the kept image keeps its own size when the board is resized, and the
+  // board shows it scaled to its client area (inside the frame), pixel for
+  // pixel without smoothing. What is saved or copied is the kept image as it is.
+  bool showsScaled = false;
+  // A frame of one colour, 1 pixel wide, round the shown picture at the
+  // board's edge; on the screen only, never in the kept image.
+  std::optional<core::Pixel> frame = std::nullopt;
   // Always on for this program's boards: pictures tile from the top-left and
   // every board keeps its drawing.
 };
@@ -90,6 +99,17 @@ struct TextFieldSettings {
   int characterHeight = 16;  // pixels
   core::Pixel textColour = core::Rgb(0, 0, 0);
   core::Pixel background = core::Rgb(255, 255, 255);
+};
+
+// One item of a menu, in both of the program's languages.
+struct MenuItem {
+  std::wstring_view chinese;
+  std::wstring_view english;
+};
+
+// A menu that opens at the pointer; its items in the user's interface language.
+struct MenuSettings {
+  std::span<const MenuItem> items;
 };
 
 struct CommonDlgSettings {
@@ -199,6 +219,9 @@ struct WindowSettings {
   bool shownInTaskbar = true;
   Pointer pointer = Pointer::CrossHair;
   bool alwaysOnTop = false;
+  // Off: shown without being made the active window, and a click does not
+  // make it one either; the keyboard stays where it was.
+  bool activatedWhenShown = true;
   // The program's windows are all borderless, created centred on the screen at
   // their design size, and Enter never moves the focus on.
 };

@@ -118,6 +118,8 @@ DrawPanel::DrawPanel(Window& window, const UnitTemplate& t)
     : Unit(window, t),
       pen_(std::get<DrawPanelSettings>(t.settings).pen),
       brush_(std::get<DrawPanelSettings>(t.settings).brush),
+      showsScaled_(std::get<DrawPanelSettings>(t.settings).showsScaled),
+      frame_(std::get<DrawPanelSettings>(t.settings).frame),
       kept_(t.rect.width, t.rect.height, Resolve(std::get<DrawPanelSettings>(t.settings).background)) {}
 
 void DrawPanel::Clear() {
@@ -158,8 +160,13 @@ void DrawPanel::TakeBackgroundPicture(core::Image picture) {
   Present();
 }
 
+void DrawPanel::TakePicture(core::Image picture) {
+  kept_.Resize(picture.width, picture.height);
+  TakeBackgroundPicture(std::move(picture));
+}
+
 void DrawPanel::OnResized() {
-  kept_.Resize(rect_.width, rect_.height);
+  if (!showsScaled_) kept_.Resize(rect_.width, rect_.height);
   Present();
 }
 
@@ -167,6 +174,11 @@ void DrawPanel::Present() {
   const std::vector<core::Rect> damage = kept_.TakeDamage();
   // A hidden board is painted in full when it is shown again.
   if (!hwnd_ || !IsWindowVisible(hwnd_)) return;
+  if (showsScaled_) {
+    // Its pixels lie elsewhere on the screen than in the kept image.
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    return;
+  }
   WindowDC dc(hwnd_);
   if (!dc) return;
   for (const core::Rect& r : damage) PaintShown(dc.get(), r);
@@ -181,7 +193,12 @@ bool DrawPanel::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t
     case WM_PAINT: {
       PaintDC dc(hwnd_);
       const RECT& a = dc.area();
-      PaintShown(dc.get(), {a.left, a.top, a.right - a.left, a.bottom - a.top});
+      const core::Rect area{a.left, a.top, a.right - a.left, a.bottom - a.top};
+      if (showsScaled_) {
+        PaintScaled(dc.get(), area);
+      } else {
+        PaintShown(dc.get(), area);
+      }
       result = 0;
       return true;
     }
@@ -289,8 +306,7 @@ bool PicBox::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lP
 namespace {
 
 std::wstring TipInTheUsersLanguage(const PicBtnSettings& s) {
-  const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
-  return std::wstring(chinese ? s.tipChinese : s.tipEnglish);
+  return std::wstring(InTheUsersLanguage(s.tipChinese, s.tipEnglish));
 }
 
 }  // namespace

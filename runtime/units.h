@@ -113,6 +113,9 @@ class DrawPanel : public Unit {
   // The same from pixels the board takes over, without a copy; an empty image
   // leaves it without a picture.
   void TakeBackgroundPicture(core::Image picture);
+  // The kept image becomes `picture`, at the picture's own size (at least
+  // 1 x 1): for a board that shows its kept image scaled.
+  void TakePicture(core::Image picture);
 
   const core::KeptImage& kept() const { return kept_; }
   const core::Pen& pen() const { return pen_; }
@@ -130,9 +133,13 @@ class DrawPanel : public Unit {
   void Present();  // brings the screen up to the kept image
   // Shows `area` of the kept image with the overlay over it on the device context.
   void PaintShown(void* hdc, core::Rect area) const;
+  // The same for a board that shows its kept image scaled, in its frame.
+  void PaintScaled(void* hdc, core::Rect area) const;
 
   core::Pen pen_;
   core::Brush brush_;
+  bool showsScaled_;
+  std::optional<core::Pixel> frame_;
   core::KeptImage kept_;
   std::vector<core::OverlayItem> overlay_;
   bool keepsMouse_ = false;  // captured from a left press until its release
@@ -268,6 +275,19 @@ class TextField : public Unit {
   std::intptr_t editorProc_ = 0;  // the control's own window procedure
   HBRUSH__* background_ = nullptr;  // the control is painted with it
   bool fitting_ = false;  // Fit moves the field itself
+};
+
+// A menu of the window, opened at the pointer.
+class Menu : public Unit {
+ public:
+  Menu(Window& window, const UnitTemplate& t);
+  // Shows the menu at the pointer and waits for the choice: the index of the
+  // item chosen, or nothing when the menu was closed without one.
+  std::optional<int> Open();
+
+ private:
+  bool hasSystemWindow() const override { return false; }
+  MenuSettings settings_;
 };
 
 class CommonDlg : public Unit {

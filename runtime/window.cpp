@@ -37,6 +37,8 @@ std::unique_ptr<Unit> MakeUnit(Window& window, const UnitTemplate& t, bool& miss
       return std::make_unique<CommonDlg>(window, t);
     case Kind::TextField:
       return std::make_unique<TextField>(window, t);
+    case Kind::Menu:
+      return std::make_unique<Menu>(window, t);
   }
   return nullptr;
 }
@@ -61,7 +63,8 @@ bool Window::Build() {
   const int y = (primary.height - r.height) / 2;
   const std::wstring title(template_.settings.title);
   const DWORD exStyle = (template_.settings.shownInTaskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW) |
-                        (template_.settings.alwaysOnTop ? WS_EX_TOPMOST : 0);
+                        (template_.settings.alwaysOnTop ? WS_EX_TOPMOST : 0) |
+                        (template_.settings.activatedWhenShown ? 0 : WS_EX_NOACTIVATE);
   CreateWindowExW(exStyle, kWindowClass, title.c_str(), WS_POPUP | WS_CLIPCHILDREN, x, y, r.width,
                   r.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
@@ -146,6 +149,8 @@ void Window::MoveTo(core::Rect r) {
   }
   SetWindowPos(hwnd_, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void Window::SetRect(core::Rect r) { MoveTo(r); }
 
 void Window::SetLeft(int left) {
   core::Rect r = ScreenRect();

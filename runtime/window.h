@@ -39,6 +39,8 @@ class Window {
   void SetTop(int top);
   void SetWidth(int width);
   void SetHeight(int height);
+  // Moves and sizes it in one step.
+  void SetRect(core::Rect r);
   bool visible() const;
   void SetVisible(bool visible);
   // Asks the window to close, as a plain Esc does: once the handler running

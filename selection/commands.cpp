@@ -87,6 +87,14 @@ void CopyColourUnderPointer(core::ColourForm form) {
   Conclude(CopyColourToClipboard(text, CaptureWindow().native()));
 }
 
+void PinSelection() {
+  CutOut();
+  const core::Rect selection = RectangleToOutput();
+  const core::PointRecord origin = CaptureWindow().ClientOrigin();
+  ConcludeWithPin(core::Image(画板_副().kept().image()),
+                  {origin.x + selection.left, origin.y + selection.top});
+}
+
 // Ctrl+C and a drag belong to the capture only while it is in front.
 void TakeCopyHotkeyOnActivation() {
   ForgetTextEndedByPress();

@@ -19,6 +19,9 @@ void CopyToClipboard();
 void TakeCopyHotkeyOnActivation();
 // C while the loupe shows: the colour of the pixel under the pointer, as text.
 void CopyColourUnderPointer(core::ColourForm form);
+// F3 and the pin button: the selection with its marks stays on the screen
+// where it was, in a window of its own, and the capture ends.
+void PinSelection();
 
 // Cuts out the selection and writes it to `path`.
 void SaveSelectionToFile(std::wstring_view path, SaveTarget target);

@@ -1,9 +1,12 @@
 #include "selection/conclude.h"
 
+#include <utility>
+
 #include "capture/capture_window.h"
 #include "capture/copy_hotkey.h"
 #include "globals/globals.h"
 #include "notice/notice_window.h"
+#include "pin/pin.h"
 #include "runtime/runtime.h"
 #include "selection/capture_state.h"
 
@@ -40,5 +43,12 @@ void Conclude(const Outcome& outcome) {
   // the program ends when the last of its windows has closed.
   rt::SetExitCode(report.exitCode);
   ShowNotice(report.noticeLead, outcome.detail, nullptr);
+  CaptureWindow().Close();
+}
+
+void ConcludeWithPin(core::Image picture, core::PointRecord at) {
+  EndCapture();
+  // A pin that cannot be shown loses the picture: the end says so.
+  if (!ShowPin(std::move(picture), at)) rt::SetExitCode(1);
   CaptureWindow().Close();
 }

@@ -78,6 +78,8 @@ void Save(const InputArgs&) { SaveToDefaultPath(); }
 void SaveNamed(const InputArgs&) { SaveAs(); }
 void Back(const InputArgs&) { GoBack(); }
 void Copy(const InputArgs&) { CopyToClipboard(); }
+// The text being typed is ended first: it is part of what is pinned.
+void PinIt(const InputArgs&) { PinSelection(); }
 // Ctrl+A keeps the marks: the selection widens as a drag of its handles would.
 void SelectAllKeepingMarks(const InputArgs&) {
   if (HasMarks()) {
@@ -149,6 +151,7 @@ constexpr Row kInputs[] = {
   {Input::Back,                   {Ignore,      Ignore,      Ignore,      Ignore,      Back,           Ignore,      Ignore,       Ignore,      Back,             Ignore}},
   {Input::Discard,                {Ignore,      Ignore,      Ignore,      Ignore,      End,            Ignore,      Ignore,       Ignore,      End,              Ignore}},
   {Input::Copy,                   {Copy,        Copy,        Copy,        Copy,        Copy,           Copy,        Copy,         Copy,        Copy,             Ignore}},
+  {Input::Pin,                    {Ignore,      Ignore,      Ignore,      Ignore,      PinIt,          Ignore,      Ignore,       Ignore,      PinIt,            Ignore}},
   {Input::Activated,              {Front,       Front,       Front,       Front,       Front,          Front,       Front,        Front,       Front,            Ignore}},
   {Input::Deactivated,            {Behind,      Behind,      Behind,      Behind,      Behind,         Behind,      Behind,       Behind,      Behind,           Ignore}},
   {Input::WindowsFound,           {Offer,       Offer,       Ignore,      Offer,       Ignore,         Ignore,      Ignore,       Ignore,      Ignore,           Ignore}},
@@ -171,6 +174,7 @@ constexpr int kTab = 9, kEnter = 13, kEsc = 27, kDelete = 0x2E;
 constexpr int kLeft = 37, kDown = 40;
 constexpr int kKey1 = 0x31, kNumpad1 = 0x61;
 constexpr int kKeyA = 0x41, kKeyC = 0x43, kKeyY = 0x59, kKeyZ = 0x5A;
+constexpr int kF3 = 0x72;
 
 bool ToolDigit(int key, int modifiers) {
   if (modifiers != 0) return false;
@@ -200,6 +204,7 @@ Input KeyInput(int key, int modifiers) {
   if (key == kDelete) return Input::Delete;
   if (key == kKeyC && modifiers == 0) return Input::CopyColour;
   if (key == kKeyC && modifiers == rt::kShift) return Input::CopyColourNumbers;
+  if (key == kF3 && modifiers == 0) return Input::Pin;
   return Input::OtherKey;
 }
 
@@ -223,6 +228,7 @@ void OkClicked() { Deliver(Input::Ok); }
 void SaveAsClicked() { Deliver(Input::SaveAs); }
 void BackClicked() { Deliver(Input::Back); }
 void DiscardClicked() { Deliver(Input::Discard); }
+void PinClicked() { Deliver(Input::Pin); }
 void TextFieldEnded() { Deliver(Input::TextEnded); }
 void TextFieldLeft() { Deliver(Input::TextLeft); }
 void TextFieldDropped() { Deliver(Input::TextDropped); }

@@ -40,6 +40,7 @@ enum class Input {
   Back,
   Discard,
   Copy,
+  Pin,  // F3 or the tool bar's pin button
   // The capture window came to the front or went behind another.
   Activated,
   Deactivated,
@@ -80,6 +81,7 @@ void OkClicked();
 void SaveAsClicked();
 void BackClicked();
 void DiscardClicked();
+void PinClicked();
 void TextFieldEnded();
 void TextFieldLeft();
 void TextFieldDropped();

@@ -35,7 +35,7 @@ constexpr rt::PicBtnSettings Choice(rt::ArtworkId normal, rt::ArtworkId hot, rt:
   return {normal, hot, chosen, chinese, english};
 }
 // As designed the tool bar's buttons lie in one row: the tools, the swatches,
-// the widths. A screen too small for that row gets two (LayOutToolBar).
+// the widths, the pin. A screen too small for that row gets two (LayOutToolBar).
 constexpr core::Rect ToolBarCell(int column) { return core::ToolBarCell(column, 1); }
 
 template <Tool T>
@@ -76,7 +76,8 @@ const rt::UnitTemplate kUnits[] = {
     {kWidthButtons[0],  L"图片框_工具", ToolBarCell(14), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_THIN_NORMAL, ARTWORK_WIDTH_THIN_HOT, ARTWORK_WIDTH_THIN_CHOSEN, L"细", L"Thin")},
     {kWidthButtons[1],  L"图片框_工具", ToolBarCell(15), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_MEDIUM_NORMAL, ARTWORK_WIDTH_MEDIUM_HOT, ARTWORK_WIDTH_MEDIUM_CHOSEN, L"中", L"Medium")},
     {kWidthButtons[2],  L"图片框_工具", ToolBarCell(16), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_THICK_NORMAL, ARTWORK_WIDTH_THICK_HOT, ARTWORK_WIDTH_THICK_CHOSEN, L"粗", L"Thick")},
-    {L"图片框_工具",    L"",       {0, 376, 352, 26},   false, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_TOOL_BAR}},
+    {kPinButton,        L"图片框_工具", ToolBarCell(17), true,  false, Pointer::Arrow, Button(ARTWORK_PIN_NORMAL, ARTWORK_PIN_HOT, L"钉在屏幕上 (F3)", L"Pin (F3)")},
+    {L"图片框_工具",    L"",       {0, 376, 376, 26},   false, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_TOOL_BAR}},
     {L"通用对话框",      L"",       {184, 264, 26, 26},  false, false, Pointer::Arrow, kSaveDialog},
     {L"画板_副",        L"",       {72, 80, 32, 20},    false, false, Pointer::Arrow, kPlainBoard},
     {L"画板1",          L"",       {48, 232, 48, 44},   true,  true,  Pointer::Arrow, kPlainBoard},
@@ -130,6 +131,7 @@ const rt::Binding kBindings[] = {
     {L"图形按钮_另存为", Event::Clicked, SaveAsClicked},
     {L"图形按钮_返回", Event::Clicked, BackClicked},
     {L"图形按钮_放弃", Event::Clicked, DiscardClicked},
+    {kPinButton, Event::Clicked, PinClicked},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "capture/capture_window.h"
 #include "notice/notice_window.h"
+#include "pin/pin.h"
 #include "runtime/runtime.h"
 #include "globals/globals.h"
 
@@ -16,7 +17,7 @@ int ProgramEntry() {
     rt::BringMarkedWindowToFront(kOneCapture);
     return 0;
   }
-  rt::Start({&kCaptureWindow, &kNoticeWindow});
+  rt::Start({&kCaptureWindow, &kNoticeWindow, &kPinWindow, &kPinNoticeWindow});
   globals::SetUp();
   rt::RegisterEndRoutine(globals::CleanUp);
   rt::MarkWindow(rt::LoadStartWindow(kCaptureWindow), kOneCapture);

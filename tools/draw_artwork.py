@@ -340,16 +340,17 @@ BUTTONS = [
 # Tool bar
 # --------------------------------------------------------------------------
 #
-# The tool bar is shown at its own size, 352 x 26, beside the action bar.
-# Its 20 x 20 buttons sit at y = 3 in three groups with a 4-pixel gap
-# between groups: eight tools from x = 2, six colour swatches from x = 166
-# and three line widths from x = 290, each button 20 pixels right of the
-# one before.
+# The tool bar is shown at its own size, 376 x 26, beside the action bar.
+# Its 20 x 20 buttons sit at y = 3 in four groups with a 4-pixel gap
+# between groups: eight tools from x = 2, six colour swatches from x = 166,
+# three line widths from x = 290, each button 20 pixels right of the one
+# before, and the pin button at x = 354.
 
-TOOL_BAR_SIZE = (352, 26)
+TOOL_BAR_SIZE = (376, 26)
 TOOLS_LEFT = 2
 SWATCHES_LEFT = 166
 WIDTHS_LEFT = 290
+PIN_LEFT = 354
 
 INK = (36, 56, 96)
 
@@ -363,7 +364,7 @@ def draw_tool_bar():
     for y in range(h):
         c.set(0, y, BAR_FRAME)
         c.set(w - 1, y, BAR_FRAME)
-    for group_left in (SWATCHES_LEFT, WIDTHS_LEFT):
+    for group_left in (SWATCHES_LEFT, WIDTHS_LEFT, PIN_LEFT):
         dark = group_left - 3          # the gap is group_left - 4 .. group_left - 1
         for y in range(5, h - 5):
             c.set(dark, y, (150, 160, 176))
@@ -505,6 +506,24 @@ def width_glyph(thickness):
         c.fill_shape(round_rect(4.0, 10.0 - half, 16.0, 10.0 + half, half), INK,
                      bbox=(4, 10 - half, 16, 10 + half))
     return glyph
+
+
+def glyph_pin(c):
+    """A push pin leaning to the right: a round red head on a short grey
+    needle whose point is at the lower left."""
+    needle = [(4.0, 16.0), (9.0, 11.0)]
+    c.fill_shape(polyline(needle, 1.6), (110, 116, 128), bbox=bbox_of(needle, 2))
+    collar = [(6.8, 9.6), (10.4, 13.2), (12.6, 11.0), (9.0, 7.4)]
+    c.fill_shape(polygon(collar), (176, 28, 36), bbox=bbox_of(collar, 1))
+    cx, cy, r = 13.0, 7.0, 4.2
+
+    def head(px, py):
+        return (px - cx) ** 2 + (py - cy) ** 2 <= r * r
+    c.fill_shape(head, (214, 40, 48), bbox=(cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1))
+
+    def shine(px, py):
+        return (px - 11.8) ** 2 + (py - 5.6) ** 2 <= 1.3 ** 2
+    c.fill_shape(shine, (250, 200, 200), bbox=(9, 3, 14, 8))
 
 
 # In their order on the bar, left to right.
@@ -667,6 +686,11 @@ def main(argv):
             c = button_background(state)
             glyph(c)
             pictures.append(('%s_%s.bmp' % (name, state), c))
+    # A command, not a choice: it is never latched.
+    for state in ('normal', 'hot'):
+        c = button_background(state)
+        glyph_pin(c)
+        pictures.append(('pin_%s.bmp' % state, c))
 
     for name, canvas in pictures:
         path = os.path.join(out_dir, name)

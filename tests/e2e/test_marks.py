@@ -345,7 +345,7 @@ class Marks(MarksBed, SaveCase):
 
 
 class MarksOnAScreenTooSmallForTheToolBarsRow(MarksBed, SaveCase):
-    """320 x 200: the tool bar's one row (352 wide) does not fit, so it comes
+    """320 x 200: the tool bar's one row (376 wide) does not fit, so it comes
     in two, the tools above the swatches and the widths."""
     SIZE = (320, 200)
     TOOL_BAR = (188, 49)

@@ -15,7 +15,7 @@ from test_startup import ScreenCase
 
 BAR_SIZE = (88, 26)
 # The tool bar lies beside the action bar, this far from it.
-TOOL_BAR = (352, 26)
+TOOL_BAR = (376, 26)
 BAR_GAP = 4
 # The bar's top-left corner lies this far right of and below the release
 # point: clear of the selection's corner handle there.

@@ -28,11 +28,12 @@ TEST(ToolBarCell, OneRowAsDesignedOrTheToolsAboveTheSwatchesAndWidths) {
       {13, 1, {266, 3, 20, 20}}, {14, 1, {290, 3, 20, 20}}, {16, 1, {330, 3, 20, 20}},
       {0, 2, {2, 3, 20, 20}},    {7, 2, {142, 3, 20, 20}},  {8, 2, {2, 26, 20, 20}},
       {13, 2, {102, 26, 20, 20}}, {14, 2, {126, 26, 20, 20}}, {16, 2, {166, 26, 20, 20}},
+      {17, 1, {354, 3, 20, 20}}, {17, 2, {166, 3, 20, 20}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToolBarCell(c.index, c.rows), c.expected) << c.index << " in " << c.rows;
   }
-  EXPECT_EQ(ToolBarSize(1).width, 352);
+  EXPECT_EQ(ToolBarSize(1).width, 376);
   EXPECT_EQ(ToolBarSize(1).height, 26);
   EXPECT_EQ(ToolBarSize(2).width, 188);
   EXPECT_EQ(ToolBarSize(2).height, 49);
@@ -65,20 +66,20 @@ bool FitsEverywhere(Size screen, Size tools) {
 }
 
 TEST(ToolBarFitsBeside, AgreesWithEveryPlaceOfTheActionBar) {
-  // On a 352-wide screen the tool bar is on neither side (352 + 4 + 88 > 352).
+  // On a 376-wide screen the tool bar is on neither side (376 + 4 + 88 > 376).
   // With 80 rows an action bar at row 29 is too high for the row above
   // (29 < 4 + 26) and too low for the row below (29 + 26 + 4 + 26 > 80), and
   // the row below moved up onto the screen, at 54, overlaps it (29 + 26 > 54);
   // with 81 rows that row, at 55, clears it. Side by side the action bar needs
-  // 356 columns on its left or 356 + 88 on its right wherever it lies: 799.
+  // 380 columns on its left or 380 + 88 on its right wherever it lies: 847.
   const struct {
     Size screen;
     int rows;
     bool fits;
   } cases[] = {
-      {{320, 200}, 1, false}, {{320, 200}, 2, true},  {{352, 80}, 1, false},
-      {{352, 81}, 1, true},   {{799, 26}, 1, true},   {{798, 26}, 1, false},
-      {{351, 400}, 1, false}, {{600, 48}, 2, false},  {{280, 100}, 2, false},
+      {{320, 200}, 1, false}, {{320, 200}, 2, true},  {{376, 80}, 1, false},
+      {{376, 81}, 1, true},   {{847, 26}, 1, true},   {{846, 26}, 1, false},
+      {{375, 400}, 1, false}, {{600, 48}, 2, false},  {{280, 100}, 2, false},
       {{88, 26}, 1, false},   {{87, 26}, 1, false},   {{640, 480}, 1, true},
       {{188, 200}, 2, true},  {{187, 200}, 2, false},
   };
@@ -94,9 +95,9 @@ TEST(ToolBarFitsBeside, AgreesWithEveryPlaceOfTheActionBar) {
 TEST(ToolBarRows, TwoOnlyWhereAMonitorTheCaptureShowsIsTooSmallForOne) {
   EXPECT_EQ(ToolBarRows(OneScreen({1366, 768}), kBar), 1);
   EXPECT_EQ(ToolBarRows(OneScreen({1023, 767}), kBar), 1);
-  EXPECT_EQ(ToolBarRows(OneScreen({352, 85}), kBar), 1);
+  EXPECT_EQ(ToolBarRows(OneScreen({376, 85}), kBar), 1);
   EXPECT_EQ(ToolBarRows(OneScreen({320, 200}), kBar), 2);
-  EXPECT_EQ(ToolBarRows(OneScreen({352, 80}), kBar), 2);
+  EXPECT_EQ(ToolBarRows(OneScreen({376, 80}), kBar), 2);
   Screens s;
   s.virtualScreen = {-320, 0, 1686, 768};
   s.monitors = {{{0, 0, 1366, 768}, {0, 0, 1366, 728}, 96}, {{-320, 0, 320, 200}, {}, 96}};

@@ -306,7 +306,7 @@ TEST_F(CaptureWindowTest, ReadsTheMonitorsWithTheCaptureOverThePrimaryOneAndTheT
             screens.monitors.front().area);
   EXPECT_EQ(screens.monitors.front().dpi, 96) << "the bed's displays are not scaled";
   // The bed's screen has room for the one row beside the action bar.
-  EXPECT_EQ(RectInParent(unit(L"图片框_工具")).width, 352);
+  EXPECT_EQ(RectInParent(unit(L"图片框_工具")).width, 376);
   EXPECT_EQ(RectInParent(unit(L"图形按钮_粗")), (core::Rect{330, 3, 20, 20}));
 }
 
@@ -322,7 +322,7 @@ TEST_F(CaptureWindowTest, EachPointReachesTheUnitThatLiesOnTopThere) {
          {L"画板", L"画板1", L"画板_副", L"图片框", L"图片框_工具", L"文本框", L"标签1",
           L"图形按钮_返回", L"图形按钮_另存为", L"图形按钮_放弃", L"图形按钮_确定",
           L"图形按钮_矩形", L"图形按钮_序号", L"图形按钮_红", L"图形按钮_白", L"图形按钮_细",
-          L"图形按钮_粗"}) {
+          L"图形按钮_粗", L"图形按钮_钉"}) {
       if (h && h == unit(name)) return name;
     }
     return L"(another window)";
@@ -350,7 +350,7 @@ TEST_F(CaptureWindowTest, EachPointReachesTheUnitThatLiesOnTopThere) {
   }
   check("with both bars shown", window_->hwnd(),
         {{600, 300, L"图片框"}, {687, 325, L"图片框"}, {688, 310, L"图片框_工具"},
-         {951, 325, L"图片框_工具"}, {952, 310, L"画板1"}, {650, 326, L"画板1"}});
+         {975, 325, L"图片框_工具"}, {976, 310, L"画板1"}, {650, 326, L"画板1"}});
 
   // Back, Save as, Discard and OK side by side, inside a margin of the bar's own.
   check("on the action bar", unit(L"图片框"),
@@ -358,11 +358,13 @@ TEST_F(CaptureWindowTest, EachPointReachesTheUnitThatLiesOnTopThere) {
          {41, 12, L"图形按钮_另存为"}, {42, 12, L"图形按钮_放弃"}, {62, 3, L"图形按钮_确定"},
          {81, 22, L"图形按钮_确定"}, {1, 12, L"(itself)"}, {82, 12, L"(itself)"},
          {87, 12, L"(itself)"}, {30, 2, L"(itself)"}, {30, 23, L"(itself)"}});
-  // The tools, then the swatches and the widths, each group set off by a gap.
+  // The tools, then the swatches, the widths and the pin, each group set off by a gap.
   check("on the tool bar", unit(L"图片框_工具"),
         {{2, 3, L"图形按钮_矩形"}, {161, 22, L"图形按钮_序号"}, {163, 12, L"(itself)"},
          {166, 12, L"图形按钮_红"}, {285, 12, L"图形按钮_白"}, {287, 12, L"(itself)"},
-         {290, 12, L"图形按钮_细"}, {349, 12, L"图形按钮_粗"}, {350, 12, L"(itself)"}});
+         {290, 12, L"图形按钮_细"}, {349, 12, L"图形按钮_粗"}, {350, 12, L"(itself)"},
+         {353, 12, L"(itself)"}, {354, 3, L"图形按钮_钉"}, {373, 22, L"图形按钮_钉"},
+         {374, 12, L"(itself)"}});
 
   // The text field, once opened, lies over the picture and over the bars,
   // so that what is typed next to them stays in sight.
