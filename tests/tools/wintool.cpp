@@ -35,6 +35,15 @@
 //                                       that turns from red to blue and back
 //                                       every 300 ms, print "shown", end
 //                                       after SECONDS
+//   wintool popup-window X Y W H SECONDS
+//                                       show a plain popup window without a
+//                                       frame there, without activating it
+//                                       (as splash screens, balloons and
+//                                       menus are shown: Wine leaves such a
+//                                       window to itself, unmanaged), that
+//                                       turns from red to blue and back
+//                                       every 300 ms, print "shown", end
+//                                       after SECONDS
 //   wintool hold-file PATH SECONDS      open the existing file PATH for writing,
 //                                       sharing nothing, as a save writing its
 //                                       temporary file does; add a byte to it,
@@ -398,16 +407,17 @@ int textWindow(const std::wstring& text, int seconds) {
 }
 
 // A plain popup window of the given class colour, shown without a frame.
-HWND showPopup(DWORD exStyle, int x, int y, int w, int h, WNDPROC proc) {
+HWND showPopup(DWORD exStyle, int x, int y, int w, int h, WNDPROC proc, bool visible = true) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = proc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = L"wintool popup";
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(exStyle, L"wintool popup", L"wintool popup", WS_POPUP | WS_VISIBLE,
-                              x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (hwnd) UpdateWindow(hwnd);
+  HWND hwnd = CreateWindowExW(exStyle, L"wintool popup", L"wintool popup",
+                              WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, w, h, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  if (hwnd && visible) UpdateWindow(hwnd);
   return hwnd;
 }
 
@@ -454,6 +464,24 @@ int topmostWindow(int x, int y, int w, int h, int seconds) {
     say(L"refused");
     return 1;
   }
+  SetTimer(hwnd, 1, 300, nullptr);
+  say(L"shown");
+  pumpFor(static_cast<DWORD>(seconds) * 1000);
+  DestroyWindow(hwnd);
+  return 0;
+}
+
+int popupWindow(int x, int y, int w, int h, int seconds) {
+  // Not visible at creation and shown without activation: a window that is
+  // activated, or asks for the taskbar, is one Wine hands to the window
+  // manager.
+  HWND hwnd = showPopup(0, x, y, w, h, popupProc, false);
+  if (!hwnd) {
+    say(L"refused");
+    return 1;
+  }
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  UpdateWindow(hwnd);
   SetTimer(hwnd, 1, 300, nullptr);
   say(L"shown");
   pumpFor(static_cast<DWORD>(seconds) * 1000);
@@ -696,8 +724,8 @@ int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
       L"set-clipboard-text TEXT | text-window TEXT SECONDS | take-mouse SECONDS | "
-      L"topmost-window X Y W H SECONDS | hold-file PATH SECONDS | nested-windows SECONDS | "
-      L"many-windows N SECONDS | listed-windows N C SECONDS");
+      L"topmost-window X Y W H SECONDS | popup-window X Y W H SECONDS | hold-file PATH SECONDS | "
+      L"nested-windows SECONDS | many-windows N SECONDS | listed-windows N C SECONDS");
   return 64;
 }
 
@@ -721,6 +749,10 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"topmost-window" && argc == 7) {
     return topmostWindow(number(argv[2]), number(argv[3]), number(argv[4]), number(argv[5]),
                          number(argv[6]));
+  }
+  if (cmd == L"popup-window" && argc == 7) {
+    return popupWindow(number(argv[2]), number(argv[3]), number(argv[4]), number(argv[5]),
+                       number(argv[6]));
   }
   if (cmd == L"hold-file" && argc == 4) return holdFile(argv[2], number(argv[3]));
   if (cmd == L"nested-windows" && argc == 3) return nestedWindows(number(argv[2]));
