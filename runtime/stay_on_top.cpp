@@ -15,17 +15,21 @@ constexpr UINT kStartWatchMessage = WM_APP + 0x53;
 // watch rests until the next second.
 constexpr int kRaisesPerSecond = 20;
 
-// After another program's window is made the active one, the window manager
-// may still raise it after this one was raised (it takes its requests in its
-// own time): the order is looked at again this long after, twice.
-constexpr UINT kFollowUpMs[] = {150, 600};
+// When another program's window is made the active one, that program may go
+// on raising it after this window went back on top (raising it to the top
+// on its way to the front is its own business, and it is not told of this
+// window's move); the order is looked at again after each of these waits.
+constexpr UINT kFollowUpMs[] = {100, 300, 600, 1500, 3000};
 
 // One window is kept on top at a time: the capture window.
 HWND kept = nullptr;
 HWINEVENTHOOK hooks[2] = {};
 int followUps = 0;  // of kFollowUpMs still to come
-// The follow-up timer's id: an address no timer unit of the window has.
-const UINT_PTR kFollowUpTimer = reinterpret_cast<UINT_PTR>(&followUps);
+// The follow-up timer's id: the window's timer units use their addresses,
+// which are never this small. (Under Wine a timer whose id was the address
+// of a variable of the program fired once and never again when it was set
+// anew.)
+constexpr UINT_PTR kFollowUpTimer = 0x5354;
 DWORD raiseSecond = 0;
 int raisesInSecond = 0;
 
@@ -33,12 +37,6 @@ bool OfThisProcess(HWND hwnd) {
   DWORD pid = 0;
   GetWindowThreadProcessId(hwnd, &pid);
   return pid == GetCurrentProcessId();
-}
-
-bool UnderWine() {
-  static const bool wine =
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-  return wine;
 }
 
 bool Topmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
@@ -59,14 +57,6 @@ bool CoveredByAnother(HWND hwnd, std::vector<HWND>& ours) {
   return covered;
 }
 
-// The nearest shown always-on-top window of another program below `hwnd`.
-HWND OtherOnTopBelow(HWND hwnd) {
-  for (HWND w = GetWindow(hwnd, GW_HWNDNEXT); w && Topmost(w); w = GetWindow(w, GW_HWNDNEXT)) {
-    if (IsWindowVisible(w) && !OfThisProcess(w)) return w;
-  }
-  return nullptr;
-}
-
 bool MayRaise() {
   const DWORD second = GetTickCount() / 1000;
   if (second != raiseSecond) {
@@ -76,24 +66,14 @@ bool MayRaise() {
   return ++raisesInSecond <= kRaisesPerSecond;
 }
 
-// Raises the kept window above every window of other programs. Where it is
-// first in the system's order already, `restack` asks again all the same
-// under Wine: there the window manager stacks the windows it manages by
-// its own rules (it may have put another always-on-top window above it),
-// and only a real change of order reaches it, so the window first goes just
-// under that other window, which the screen does not show, and then back
-// to the top.
-void RaiseAgain(bool restack) {
-  if (!kept || !IsWindowVisible(kept)) return;
+// Raises the kept window above every window of other programs that lies
+// above it in the system's order, and keeps the program's own windows above
+// it. (Under Wine that order is what Wine hands to the window manager; how
+// the window manager then stacks the windows it manages is its own affair.)
+void RaiseAgain() {
   std::vector<HWND> ours;
+  if (!kept || !IsWindowVisible(kept) || !CoveredByAnother(kept, ours) || !MayRaise()) return;
   const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  if (!CoveredByAnother(kept, ours)) {
-    HWND other = restack && UnderWine() ? OtherOnTopBelow(kept) : nullptr;
-    if (!other || !MayRaise()) return;
-    SetWindowPos(kept, other, 0, 0, 0, 0, flags);
-  } else if (!MayRaise()) {
-    return;
-  }
   SetWindowPos(kept, HWND_TOPMOST, 0, 0, 0, 0, flags);
   // The program's own windows that lay above it (its dialogs and message
   // boxes) go back above it in their order: only other programs' windows
@@ -107,7 +87,7 @@ void RaiseAgain(bool restack) {
 // the active window. Windows reports all of these; Wine 8 only the making
 // and the focusing of windows.
 void CALLBACK OnOtherWindow(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG, DWORD, DWORD) {
-  if (hwnd && (object == OBJID_WINDOW || object == OBJID_CLIENT)) RaiseAgain(false);
+  if (hwnd && (object == OBJID_WINDOW || object == OBJID_CLIENT)) RaiseAgain();
 }
 
 void StartWatch(HWND hwnd) {
@@ -118,9 +98,9 @@ void StartWatch(HWND hwnd) {
                              OnOtherWindow, 0, 0, flags);
   hooks[1] = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_FOCUS, nullptr, OnOtherWindow, 0,
                              0, flags);
-  // What other programs, and the window manager, did with their windows
-  // while this one was being shown.
-  RaiseAgain(true);
+  // What other programs did with their windows while this one was being
+  // shown.
+  RaiseAgain();
 }
 
 void FollowUp(HWND hwnd) {
@@ -159,11 +139,11 @@ void StayOnTopWatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_ACTIVATE: {
       // A window of another program is made the active one (Wine names no
-      // window when that one belongs to another thread); a window manager
-      // raises it, and the system raises one that is shown on the way.
+      // window when that one belongs to another thread): the system raises
+      // it, now or a moment later.
       const auto next = reinterpret_cast<HWND>(lParam);
       if (kept == hwnd && LOWORD(wParam) == WA_INACTIVE && (!next || !OfThisProcess(next))) {
-        RaiseAgain(true);
+        RaiseAgain();
         followUps = static_cast<int>(std::size(kFollowUpMs));
         FollowUp(hwnd);
       }
@@ -171,7 +151,7 @@ void StayOnTopWatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       if (wParam == kFollowUpTimer && kept == hwnd) {
-        RaiseAgain(true);
+        RaiseAgain();
         FollowUp(hwnd);
       }
       break;

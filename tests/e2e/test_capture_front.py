@@ -126,12 +126,13 @@ class CaptureInFront(SaveCase):
                       "the capture window did not paint")
         return proc, window
 
-    def show_other(self, command):
+    def show_other(self, command, *more):
         """Shows wintool's window of `command` over AREA; it turns red and
         blue by turns every 300 ms."""
-        other = self.bed.start_wintool(command, *AREA, 60)
+        other = self.bed.start_wintool(command, *AREA, 60, *more)
         self.addCleanup(other.kill)
         self.assertTrue(other.wait_output("shown", 60), other.output())
+        self.bed.wait_for_window(other)  # on the screen, framed or not
 
     def assert_covered(self, frozen):
         """AREA shows the frozen picture there within a few seconds and goes
@@ -158,9 +159,9 @@ class CaptureInFront(SaveCase):
         self.assertIsNone(frozen.crop(*rect).differences(saved),
                           f"the file is not the frozen picture's {rect} (saved after {since})")
 
-    def test_an_always_on_top_window_shown_after_the_start_is_covered_and_a_drag_over_it_selects(self):
+    def test_an_always_on_top_window_appearing_after_the_start_is_covered_and_a_drag_over_it_selects(self):
         proc, window = self.start_painted()
-        self.show_other("topmost-window")
+        self.show_other("topmost-window", "front")
         self.assert_covered(self.bed.picture)
         self.assert_a_drag_over_it_selects(proc, window, self.bed.picture)
 

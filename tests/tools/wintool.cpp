@@ -30,11 +30,14 @@
 //                                       make it the foreground window and
 //                                       capture the mouse for it, print
 //                                       "taken", end after SECONDS
-//   wintool topmost-window X Y W H SECONDS
+//   wintool topmost-window X Y W H SECONDS [front]
 //                                       show an always-on-top window there
 //                                       that turns from red to blue and back
 //                                       every 300 ms, print "shown", end
-//                                       after SECONDS
+//                                       after SECONDS; with "front", also make
+//                                       it the foreground window and bring it
+//                                       to the top once shown, as a program
+//                                       asking for attention does
 //   wintool popup-window X Y W H SECONDS
 //                                       show a plain popup window without a
 //                                       frame there, without activating it
@@ -455,7 +458,7 @@ int takeMouse(int seconds) {
   return 0;
 }
 
-int topmostWindow(int x, int y, int w, int h, int seconds) {
+int topmostWindow(int x, int y, int w, int h, int seconds, bool front) {
   // A program's main window, managed by the window manager as video players
   // and meeting bars are: under X an unmanaged one lies above every managed
   // window, which no Windows desktop does.
@@ -463,6 +466,10 @@ int topmostWindow(int x, int y, int w, int h, int seconds) {
   if (!hwnd) {
     say(L"refused");
     return 1;
+  }
+  if (front) {
+    SetForegroundWindow(hwnd);
+    BringWindowToTop(hwnd);
   }
   SetTimer(hwnd, 1, 300, nullptr);
   say(L"shown");
@@ -724,8 +731,9 @@ int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
       L"set-clipboard-text TEXT | text-window TEXT SECONDS | take-mouse SECONDS | "
-      L"topmost-window X Y W H SECONDS | popup-window X Y W H SECONDS | hold-file PATH SECONDS | "
-      L"nested-windows SECONDS | many-windows N SECONDS | listed-windows N C SECONDS");
+      L"topmost-window X Y W H SECONDS [front] | popup-window X Y W H SECONDS | "
+      L"hold-file PATH SECONDS | nested-windows SECONDS | many-windows N SECONDS | "
+      L"listed-windows N C SECONDS");
   return 64;
 }
 
@@ -746,9 +754,9 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"set-clipboard-text" && argc == 3) return setClipboardText(argv[2]);
   if (cmd == L"text-window" && argc == 4) return textWindow(argv[2], number(argv[3]));
   if (cmd == L"take-mouse" && argc == 3) return takeMouse(number(argv[2]));
-  if (cmd == L"topmost-window" && argc == 7) {
+  if (cmd == L"topmost-window" && (argc == 7 || (argc == 8 && std::wstring(argv[7]) == L"front"))) {
     return topmostWindow(number(argv[2]), number(argv[3]), number(argv[4]), number(argv[5]),
-                         number(argv[6]));
+                         number(argv[6]), argc == 8);
   }
   if (cmd == L"popup-window" && argc == 7) {
     return popupWindow(number(argv[2]), number(argv[3]), number(argv[4]), number(argv[5]),
