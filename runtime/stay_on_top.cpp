@@ -70,9 +70,12 @@ bool MayRaise() {
 // above it in the system's order, and keeps the program's own windows above
 // it. (Under Wine that order is what Wine hands to the window manager; how
 // the window manager then stacks the windows it manages is its own affair.)
+// While it is not always on top, it has lent its place to a dialog of the
+// program and stays where it is.
 void RaiseAgain() {
   std::vector<HWND> ours;
-  if (!kept || !IsWindowVisible(kept) || !CoveredByAnother(kept, ours) || !MayRaise()) return;
+  if (!kept || !IsWindowVisible(kept) || !Topmost(kept)) return;
+  if (!CoveredByAnother(kept, ours) || !MayRaise()) return;
   const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
   SetWindowPos(kept, HWND_TOPMOST, 0, 0, 0, 0, flags);
   // The program's own windows that lay above it (its dialogs and message

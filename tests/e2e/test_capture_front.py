@@ -113,7 +113,17 @@ class CaptureInFront(SaveCase):
         self.press_key(window, "Escape")
         self.assertEqual(bed.wait_exit(proc), 0)
 
-    # -- another program's window over the frozen picture
+
+class AboveOtherPrograms(SaveCase):
+    """Another program's window over the frozen picture, shown before or
+    after the start. A bed of its own, the always-on-top case first: on a
+    fresh bed the window manager stacks an always-on-top window shown after
+    the start above the capture window unless the program raises it again,
+    on a bed used by earlier cases only now and then."""
+
+    SIZE = (1366, 768)
+
+    wait_for = CaptureInFront.wait_for
 
     def start_painted(self):
         """Starts the program with the pointer away from AREA and waits until
@@ -159,7 +169,7 @@ class CaptureInFront(SaveCase):
         self.assertIsNone(frozen.crop(*rect).differences(saved),
                           f"the file is not the frozen picture's {rect} (saved after {since})")
 
-    def test_an_always_on_top_window_appearing_after_the_start_is_covered_and_a_drag_over_it_selects(self):
+    def test_a_later_always_on_top_window_is_covered_and_a_drag_over_it_selects(self):
         proc, window = self.start_painted()
         self.show_other("topmost-window", "front")
         self.assert_covered(self.bed.picture)
