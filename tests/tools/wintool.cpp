@@ -37,7 +37,11 @@
 //                                       after SECONDS; with "front", also make
 //                                       it the foreground window and bring it
 //                                       to the top once shown, as a program
-//                                       asking for attention does
+//                                       asking for attention does, and print
+//                                       "covered" each time another window
+//                                       comes to lie over its middle in the
+//                                       system's stacking order, "uncovered"
+//                                       each time none does any more
 //   wintool popup-window X Y W H SECONDS
 //                                       show a plain popup window without a
 //                                       frame there, without activating it
@@ -473,7 +477,16 @@ int topmostWindow(int x, int y, int w, int h, int seconds, bool front) {
   }
   SetTimer(hwnd, 1, 300, nullptr);
   say(L"shown");
-  pumpFor(static_cast<DWORD>(seconds) * 1000);
+  const DWORD start = GetTickCount();
+  bool covered = false;
+  while (GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+    pumpFor(50);
+    if (!front) continue;
+    const POINT middle{x + w / 2, y + h / 2};
+    const bool now = GetAncestor(WindowFromPoint(middle), GA_ROOT) != hwnd;
+    if (now != covered) say(now ? L"covered" : L"uncovered");
+    covered = now;
+  }
   DestroyWindow(hwnd);
   return 0;
 }
