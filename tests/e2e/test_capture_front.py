@@ -167,10 +167,17 @@ class CaptureInFront(SaveCase):
         # not looked at here.
         proc, window = self.start_painted()
         other = self.show_other("topmost-window", "front")
-        self.assertTrue(other.wait_output("covered", 10),
-                        f"the capture window did not go above it: {other.output()}")
-        time.sleep(1.5)
-        self.assertNotIn("uncovered", other.output(), "the capture window went below it again")
+        # It raises itself on its way to the front (under Wine also once the
+        # window manager gave it the focus); the capture window goes back
+        # above it each time and stays there.
+        deadline = time.monotonic() + 15
+        seen, since = other.output(), time.monotonic()
+        while not (seen.split()[-1] == "covered" and time.monotonic() - since >= 1.5):
+            if time.monotonic() > deadline:
+                self.fail(f"the capture window did not stay above it: {seen!r}")
+            time.sleep(0.1)
+            if other.output() != seen:
+                seen, since = other.output(), time.monotonic()
         self.press_key(window, "Escape")
         self.assertEqual(self.bed.wait_exit(proc), 0)
 
