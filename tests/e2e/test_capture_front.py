@@ -1,7 +1,8 @@
 """The capture in front: Ctrl+C belongs to it only while its window is the
 active one and no dialog of it is open; a drag whose mouse is taken away ends
 cleanly; no window of another program covers the frozen picture, whether it
-was there at the start or shown later, always on top or a plain popup."""
+was there at the start or shown later, always on top or a plain popup (the
+last not under X: see UNMANAGED_POPUPS_LIE_ABOVE)."""
 
 import time
 import unittest
