@@ -116,6 +116,16 @@ class CaptureInFront(SaveCase):
 
     # -- another program's window over the frozen picture
 
+
+class AboveOtherPrograms(SaveCase):
+    """Another program's window over the frozen picture, shown before or
+    after the start; on a bed of its own, so that the cases before leave
+    the window manager as it was."""
+
+    SIZE = (1366, 768)
+
+    wait_for = CaptureInFront.wait_for
+
     def start_painted(self):
         """Starts the program with the pointer away from AREA and waits until
         it painted. Returns the process and its window."""
