@@ -32,6 +32,7 @@ add_library(capture_runtime STATIC
   runtime/screen_picture.cpp
   runtime/single_instance.cpp
   runtime/special_folders.cpp
+  runtime/stay_on_top.cpp
   runtime/template_check.cpp
   runtime/text_coverage.cpp
   runtime/text_field.cpp

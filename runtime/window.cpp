@@ -7,6 +7,7 @@
 
 #include "runtime/internal.h"
 #include "runtime/screen.h"
+#include "runtime/stay_on_top.h"
 #include "runtime/window_walk.h"
 
 namespace rt {
@@ -261,6 +262,7 @@ void Window::StopTimers() const {
 std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   const HWND hwnd = hwnd_;
   WatchHotkeyMessage(hwnd, message, wParam);
+  if (template_.settings.alwaysOnTop) StayOnTopWatch(hwnd, message, wParam, lParam);
   if (message == WindowsFoundMessage()) {
     if (IsLoaded(this)) RaiseEvent<Event::WindowsFound>(*this);
     return 0;

@@ -1,15 +1,31 @@
 """The capture in front: Ctrl+C belongs to it only while its window is the
 active one and no dialog of it is open; a drag whose mouse is taken away ends
-cleanly; no always-on-top window covers the frozen picture."""
+cleanly; no window of another program covers the frozen picture, whether it
+was there at the start or shown later, always on top or a plain popup (the
+last not under X: see UNMANAGED_POPUPS_LIE_ABOVE)."""
 
 import time
 import unittest
 
 import aids
+import bed as bedlib
 from test_clipboard import ClipboardBed
-from test_save import NAME_FIELD_FROM_BOTTOM, NAME_FIELD_FROM_RIGHT, SaveCase, rectangle
+from test_save import (NAME_FIELD_FROM_BOTTOM, NAME_FIELD_FROM_RIGHT, SaveCase, rectangle,
+                       with_pixels)
 
 DIALOG_TEXT = "dialog text 73"
+# Where the other program's window lies; the pointer waits away from it.
+AREA = (500, 300, 120, 90)
+AWAY = (1200, 650)
+# A drag that begins over that window.
+OVER_IT = [(AREA[0] + 30, AREA[1] + 20), (800, 500), (760, 470)]
+
+# Under X, a window manager stacks the windows it manages below every window
+# it does not manage, and Wine hands it every window that is active or covers
+# the screen, the capture window among them: a popup that Wine keeps to
+# itself (shown without activation, no frame, not in the taskbar) lies above
+# the frozen picture whatever the program asks for.
+UNMANAGED_POPUPS_LIE_ABOVE = unittest.expectedFailure
 
 
 class CaptureInFront(SaveCase):
@@ -97,6 +113,106 @@ class CaptureInFront(SaveCase):
             time.sleep(0.1)
         self.press_key(window, "Escape")
         self.assertEqual(bed.wait_exit(proc), 0)
+
+    # -- another program's window over the frozen picture
+
+
+class AboveOtherPrograms(SaveCase):
+    """Another program's window over the frozen picture, shown before or
+    after the start; on a bed of its own, so that the cases before leave
+    the window manager as it was."""
+
+    SIZE = (1366, 768)
+
+    wait_for = CaptureInFront.wait_for
+
+    def start_painted(self):
+        """Starts the program with the pointer away from AREA and waits until
+        it painted. Returns the process and its window."""
+        bed = self.bed
+        bed.move(*AWAY)
+        proc = bed.start_capture()
+        window = bed.wait_for_window(proc)
+        self.wait_for(lambda: bed.screenshot().pixel(0, 0) == aids.GREEN,
+                      "the capture window did not paint")
+        return proc, window
+
+    def show_other(self, command, *more):
+        """Shows wintool's window of `command` over AREA; it turns red and
+        blue by turns every 300 ms."""
+        other = self.bed.start_wintool(command, *AREA, 60, *more)
+        self.addCleanup(other.kill)
+        self.assertTrue(other.wait_output("shown", 60), other.output())
+        self.bed.wait_for_window(other)  # on the screen, framed or not
+        return other
+
+    def assert_covered(self, frozen):
+        """AREA shows the frozen picture there within a few seconds and goes
+        on showing it: neither colour of the other window shows through."""
+        expected = frozen.crop(*AREA)
+        self.wait_for(lambda: self.bed.screenshot().crop(*AREA) == expected,
+                      "the other window is not covered by the frozen picture", timeout=5)
+        deadline = time.monotonic() + 1.5
+        while time.monotonic() < deadline:
+            diff = expected.differences(self.bed.screenshot().crop(*AREA))
+            self.assertIsNone(diff, "the other window shows through the frozen picture")
+            time.sleep(0.1)
+
+    def assert_a_drag_over_it_selects(self, proc, window, frozen):
+        self.bed.drag(OVER_IT)
+        self.wait_for_bar(OVER_IT[-1])
+        since = time.time()
+        self.press_key(window, "Return")
+        rect = rectangle(OVER_IT)
+        self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after a save")
+        names = self.desktop_names()
+        self.assertEqual(len(names), 1, f"the desktop folder holds {names}")
+        saved = bedlib.Picture.from_bmp((self.desktop / names[0]).read_bytes())
+        self.assertIsNone(frozen.crop(*rect).differences(saved),
+                          f"the file is not the frozen picture's {rect} (saved after {since})")
+
+    def test_an_always_on_top_window_appearing_after_the_start_goes_below_the_capture_window(self):
+        # In the system's stacking order, which is all that Windows shows.
+        # Under X the window manager stacks the two by rules of its own
+        # (fluxbox keeps the window with the focus on top), so the screen is
+        # not looked at here.
+        proc, window = self.start_painted()
+        other = self.show_other("topmost-window", "front")
+        # It raises itself on its way to the front (under Wine also once the
+        # window manager gave it the focus); the capture window goes back
+        # above it each time and stays there.
+        deadline = time.monotonic() + 15
+        seen, since = other.output(), time.monotonic()
+        while not (seen.split()[-1] == "covered" and time.monotonic() - since >= 1.5):
+            if time.monotonic() > deadline:
+                self.fail(f"the capture window did not stay above it: {seen!r}")
+            time.sleep(0.1)
+            if other.output() != seen:
+                seen, since = other.output(), time.monotonic()
+        self.press_key(window, "Escape")
+        self.assertEqual(self.bed.wait_exit(proc), 0)
+
+    @UNMANAGED_POPUPS_LIE_ABOVE
+    def test_a_popup_without_a_frame_shown_after_the_start_is_covered_and_a_drag_over_it_selects(self):
+        proc, window = self.start_painted()
+        self.show_other("popup-window")
+        self.assert_covered(self.bed.picture)
+        self.assert_a_drag_over_it_selects(proc, window, self.bed.picture)
+
+    @UNMANAGED_POPUPS_LIE_ABOVE
+    def test_a_popup_without_a_frame_present_at_the_start_is_covered_and_a_drag_over_it_selects(self):
+        self.show_other("popup-window")
+        started = self.bed.screenshot().pixel(AREA[0] + 10, AREA[1] + 10)
+        proc, window = self.start_painted()
+        # The frozen picture holds the popup in one of its two colours: the
+        # one it showed at the start, found where the pointer is not.
+        snapped = self.bed.screenshot().pixel(AREA[0] + 10, AREA[1] + 10)
+        self.assertIn(started, ((255, 0, 0), (0, 0, 255)))
+        pixels = [(x, y) for x in range(AREA[0], AREA[0] + AREA[2])
+                  for y in range(AREA[1], AREA[1] + AREA[3])]
+        frozen = with_pixels(self.bed.picture, pixels, snapped)
+        self.assert_covered(frozen)
+        self.assert_a_drag_over_it_selects(proc, window, frozen)
 
 
 if __name__ == "__main__":

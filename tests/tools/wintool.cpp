@@ -30,9 +30,25 @@
 //                                       make it the foreground window and
 //                                       capture the mouse for it, print
 //                                       "taken", end after SECONDS
-//   wintool topmost-window X Y W H SECONDS
+//   wintool topmost-window X Y W H SECONDS [front]
 //                                       show an always-on-top window there
 //                                       that turns from red to blue and back
+//                                       every 300 ms, print "shown", end
+//                                       after SECONDS; with "front", also make
+//                                       it the foreground window and bring it
+//                                       to the top once shown, as a program
+//                                       asking for attention does, and print
+//                                       "covered" each time another window
+//                                       comes to lie over its middle in the
+//                                       system's stacking order, "uncovered"
+//                                       each time none does any more
+//   wintool popup-window X Y W H SECONDS
+//                                       show a plain popup window without a
+//                                       frame there, without activating it
+//                                       (as splash screens, balloons and
+//                                       menus are shown: Wine leaves such a
+//                                       window to itself, unmanaged), that
+//                                       turns from red to blue and back
 //                                       every 300 ms, print "shown", end
 //                                       after SECONDS
 //   wintool hold-file PATH SECONDS      open the existing file PATH for writing,
@@ -398,16 +414,17 @@ int textWindow(const std::wstring& text, int seconds) {
 }
 
 // A plain popup window of the given class colour, shown without a frame.
-HWND showPopup(DWORD exStyle, int x, int y, int w, int h, WNDPROC proc) {
+HWND showPopup(DWORD exStyle, int x, int y, int w, int h, WNDPROC proc, bool visible = true) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = proc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = L"wintool popup";
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(exStyle, L"wintool popup", L"wintool popup", WS_POPUP | WS_VISIBLE,
-                              x, y, w, h, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (hwnd) UpdateWindow(hwnd);
+  HWND hwnd = CreateWindowExW(exStyle, L"wintool popup", L"wintool popup",
+                              WS_POPUP | (visible ? WS_VISIBLE : 0), x, y, w, h, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  if (hwnd && visible) UpdateWindow(hwnd);
   return hwnd;
 }
 
@@ -445,7 +462,7 @@ int takeMouse(int seconds) {
   return 0;
 }
 
-int topmostWindow(int x, int y, int w, int h, int seconds) {
+int topmostWindow(int x, int y, int w, int h, int seconds, bool front) {
   // A program's main window, managed by the window manager as video players
   // and meeting bars are: under X an unmanaged one lies above every managed
   // window, which no Windows desktop does.
@@ -454,6 +471,37 @@ int topmostWindow(int x, int y, int w, int h, int seconds) {
     say(L"refused");
     return 1;
   }
+  if (front) {
+    SetForegroundWindow(hwnd);
+    BringWindowToTop(hwnd);
+  }
+  SetTimer(hwnd, 1, 300, nullptr);
+  say(L"shown");
+  const DWORD start = GetTickCount();
+  bool covered = false;
+  while (GetTickCount() - start < static_cast<DWORD>(seconds) * 1000) {
+    pumpFor(50);
+    if (!front) continue;
+    const POINT middle{x + w / 2, y + h / 2};
+    const bool now = GetAncestor(WindowFromPoint(middle), GA_ROOT) != hwnd;
+    if (now != covered) say(now ? L"covered" : L"uncovered");
+    covered = now;
+  }
+  DestroyWindow(hwnd);
+  return 0;
+}
+
+int popupWindow(int x, int y, int w, int h, int seconds) {
+  // Not visible at creation and shown without activation: a window that is
+  // activated, or asks for the taskbar, is one Wine hands to the window
+  // manager.
+  HWND hwnd = showPopup(0, x, y, w, h, popupProc, false);
+  if (!hwnd) {
+    say(L"refused");
+    return 1;
+  }
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  UpdateWindow(hwnd);
   SetTimer(hwnd, 1, 300, nullptr);
   say(L"shown");
   pumpFor(static_cast<DWORD>(seconds) * 1000);
@@ -696,8 +744,9 @@ int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
       L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
       L"set-clipboard-text TEXT | text-window TEXT SECONDS | take-mouse SECONDS | "
-      L"topmost-window X Y W H SECONDS | hold-file PATH SECONDS | nested-windows SECONDS | "
-      L"many-windows N SECONDS | listed-windows N C SECONDS");
+      L"topmost-window X Y W H SECONDS [front] | popup-window X Y W H SECONDS | "
+      L"hold-file PATH SECONDS | nested-windows SECONDS | many-windows N SECONDS | "
+      L"listed-windows N C SECONDS");
   return 64;
 }
 
@@ -718,9 +767,13 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"set-clipboard-text" && argc == 3) return setClipboardText(argv[2]);
   if (cmd == L"text-window" && argc == 4) return textWindow(argv[2], number(argv[3]));
   if (cmd == L"take-mouse" && argc == 3) return takeMouse(number(argv[2]));
-  if (cmd == L"topmost-window" && argc == 7) {
+  if (cmd == L"topmost-window" && (argc == 7 || (argc == 8 && std::wstring(argv[7]) == L"front"))) {
     return topmostWindow(number(argv[2]), number(argv[3]), number(argv[4]), number(argv[5]),
-                         number(argv[6]));
+                         number(argv[6]), argc == 8);
+  }
+  if (cmd == L"popup-window" && argc == 7) {
+    return popupWindow(number(argv[2]), number(argv[3]), number(argv[4]), number(argv[5]),
+                       number(argv[6]));
   }
   if (cmd == L"hold-file" && argc == 4) return holdFile(argv[2], number(argv[3]));
   if (cmd == L"nested-windows" && argc == 3) return nestedWindows(number(argv[2]));
