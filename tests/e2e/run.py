@@ -40,15 +40,29 @@ ROOT = HERE.parents[1]
 sys.path.insert(0, str(HERE))
 import bed  # noqa: E402  (reads its paths from the environment when used)
 
-# About how long each class takes on an idle machine, in seconds: the longest
-# start first, so that the run does not end waiting for one of them. A class
-# not named here counts as DEFAULT_SECONDS.
-EXPECTED_SECONDS = {}
-DEFAULT_SECONDS = 30
+# About how long each class takes on a quiet machine, in seconds: the longest
+# start first, so that the run does not end waiting for one of them, and a
+# class longer than the run's share of one worker is cut into parts (each on
+# a screen of its own). A class not named here counts as DEFAULT_SECONDS.
+EXPECTED_SECONDS = {
+    "Save1366x768": 51, "Marks": 38, "QuickCopy7680x4320": 35, "ClipboardCase": 34,
+    "InterruptedSave3840x2160": 32, "InProcessAlone": 32, "AdjustingTheSelection": 30,
+    "SelectionAids": 23, "EightKCopyCase": 21, "SelectingWindows": 15, "NoDisplayCase": 15,
+    "DemonstrationSignalCase": 14, "QuickCopy3840x2160": 14, "InProcess": 10,
+    "InProcessClang": 10, "CaptureInFront": 10,
+}
+DEFAULT_SECONDS = 6
 
-# Classes whose cases measure or race against time so tightly that a loaded
-# machine can fail them: they run last, with nothing beside them.
-QUIET = set()
+# Classes whose cases race against the program so tightly that a loaded
+# machine can fail them: they run last, with nothing beside them. The
+# interrupted saves kill the program while it writes a 24 MB file, which it
+# does in a few tens of milliseconds: with other cases beside it the watcher
+# saw the file only once the write was over, six times in a row.
+# The fade of the notice bar is followed by `xbed watch-opacity`, which reads
+# each new opacity after the change: when it is kept waiting for the last
+# few ticks, the notice is gone before it reads them. A class or one case of
+# a class ("Class.test_name") may be named.
+QUIET = {"InterruptedSave3840x2160", "Save1366x768.test_notice_bar_shows_red_text_and_fades_out"}
 
 # A class still running after this long is stopped and counts as failed.
 CLASS_TIMEOUT_S = 1800
@@ -195,7 +209,16 @@ def prepare_launcher():
     """What scripts/run.sh builds on its first use, built once now, so that
     launchers started by cases at the same time find it all built: its X
     clipboard keeper (a run against a display that is not there stops right
-    after building it) and the programs it starts."""
+    after building it) and the programs it starts. Keeps a failure in
+    prepare_launcher.failure."""
+    prepare_launcher.failure = None
+    try:
+        build_for_launcher()
+    except Exception as failure:  # noqa: BLE001  (raised again by the caller)
+        prepare_launcher.failure = failure
+
+
+def build_for_launcher():
     free = next(n for n in range(800, 900) if not Path(f"/tmp/.X11-unix/X{n}").exists())
     env = {k: v for k, v in os.environ.items() if not k.startswith("WINE")}
     env["DISPLAY"] = f":{free}"
@@ -208,11 +231,44 @@ def prepare_launcher():
 
 
 class Task:
-    def __init__(self, name, cases):
+    """One class, or a part of one, run in a process of its own."""
+
+    def __init__(self, name, cases, expected=None, quiet=None):
         self.name, self.cases = name, cases
-        self.quiet = name.rsplit(".", 1)[-1] in QUIET
-        self.expected = EXPECTED_SECONDS.get(name.rsplit(".", 1)[-1], DEFAULT_SECONDS)
+        self.quiet = name.split(".")[1] in QUIET if quiet is None else quiet
+        self.expected = expected or EXPECTED_SECONDS.get(name.split(".")[1], DEFAULT_SECONDS)
         self.result = None
+
+
+def quiet_case(case):
+    return ".".join(case.split(".")[1:]) in QUIET
+
+
+def tasks_for(found, jobs):
+    """The classes as tasks; the quiet cases of a class as a task of their
+    own; each class that takes longer than a worker's share of the whole run
+    cut into parts of about that share."""
+    whole = []
+    for name, cases in found.items():
+        alone = [c for c in cases if quiet_case(c)]
+        rest = [c for c in cases if not quiet_case(c)]
+        if alone:
+            whole.append(Task(f"{name}.quiet", alone, DEFAULT_SECONDS, quiet=True))
+        if rest:
+            whole.append(Task(name, rest))
+    share = sum(t.expected for t in whole) / jobs
+    tasks = []
+    for task in whole:
+        parts = min(len(task.cases), int(task.expected // share) + 1) if not task.quiet else 1
+        if parts == 1:
+            tasks.append(task)
+            continue
+        size = -(-len(task.cases) // parts)
+        for i in range(0, len(task.cases), size):
+            tasks.append(Task(f"{task.name}.part{i // size + 1}", task.cases[i:i + size],
+                              task.expected * min(size, len(task.cases) - i) / len(task.cases),
+                              quiet=False))
+    return tasks
 
 
 def start_task(task, worker, work):
@@ -303,17 +359,26 @@ def main():
 
     found = unittest.TestLoader().discover(str(HERE), pattern="test_*.py",
                                            top_level_dir=str(HERE))
-    tasks = [Task(name, cases) for name, cases in classes(selected(found, args.names)).items()]
-    jobs = max(1, min(args.jobs or default_jobs(), len(tasks)))
-    print(f"e2e: {sum(len(t.cases) for t in tasks)} cases in {len(tasks)} classes, "
-          f"{jobs} at a time ({usable_cores()} cores)", flush=True)
+    chosen = classes(selected(found, args.names))
+    jobs = max(1, min(args.jobs or default_jobs(), sum(len(c) for c in chosen.values())))
+    tasks = tasks_for(chosen, jobs)
+    jobs = min(jobs, len(tasks))
+    print(f"e2e: {sum(len(t.cases) for t in tasks)} cases in {len(chosen)} classes "
+          f"({len(tasks)} parts), {jobs} at a time ({usable_cores()} cores)", flush=True)
 
     tasks_running = []
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
         if tasks:
-            prepare_launcher()
-            template = boot_template(work)
+            # The launcher's builds beside the boot (they need no screen).
+            prepared = threading.Thread(target=prepare_launcher)
+            prepared.start()
+            try:
+                template = boot_template(work)
+            finally:
+                prepared.join()
+            if prepare_launcher.failure:
+                raise prepare_launcher.failure
             workers = [work / f"worker-{i}" for i in range(1, jobs + 1)]
             fresh = [w for w in workers if not (w / "prefix" / "system.reg").is_file()]
             copies = [threading.Thread(target=copy_prefix, args=(template, w)) for w in fresh]
