@@ -12,14 +12,16 @@ in-process suites). No display is needed: each screen size gets an Xvfb and a
 window manager of its own.
 
 The cases of one test class share their screens, so a class is the unit of
-work. One Wine prefix is booted, then copied for each worker: a worker is a
-folder of its own (prefix, home, logs, pictures) in which one class after
-another runs, each in a Python process of its own; the workers run at the same
-time, as many as --jobs (by default one for every two cores the run may use,
-at least one). A class that is kept for a quiet machine runs after all others,
-alone. The output of a class shows when it is done, with the logs of the
-programs a failed case ran. The scratch folder is removed after a clean run
-unless --keep or --work is given.
+work (a long class is cut into parts, each on screens of its own). One Wine
+prefix is booted, then copied for each worker: a worker is a folder of its
+own (prefix, home, logs, pictures) in which one class after another runs,
+each in a Python process of its own; the workers run at the same time, as
+many as --jobs (by default one for every two cores the run may use, and two
+where it may use two or three). A class or case kept for a quiet machine
+runs after all others, alone. The output of a class shows when it is done,
+with the logs of the programs a failed case ran; the folder of a worker
+that ran a failed case is kept. The scratch folder is removed after a clean
+run unless --keep or --work is given.
 """
 
 import argparse
@@ -79,7 +81,7 @@ def parse():
     parser.add_argument("--work", help="scratch folder of the run (kept)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     parser.add_argument("--jobs", type=int,
-                        help="workers at a time (default: half the usable cores, at least 1)")
+                        help="workers at a time (default: half the usable cores; 2 on 2 or 3)")
     parser.add_argument("--counts", help="file to write 'PASSED FAILED SKIPPED' into at the end")
     parser.add_argument("--worker", help=argparse.SUPPRESS)   # a worker's folder
     parser.add_argument("--result", help=argparse.SUPPRESS)   # where it writes its result
@@ -143,7 +145,10 @@ def usable_cores():
 
 
 def default_jobs():
-    return max(1, usable_cores() // 2)
+    """One worker for every two cores, and two on two or three: a worker
+    mostly waits for the program and the screen."""
+    cores = usable_cores()
+    return min(cores, max(2, cores // 2))
 
 
 # ---------------------------------------------------------------- a worker
