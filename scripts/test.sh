@@ -18,8 +18,10 @@ part_done() {  # NAME: the part that ran since the last mark
   parts+=("$1|$(( (now - mark) / 1000000 ))")
   mark=$now
 }
+running="setup"  # the part under way, told as stopped when it fails
 report() {
   local code=$? entry
+  [ "$code" -eq 0 ] || part_done "$running (stopped by a failure)"
   echo
   echo "== wall time of each part"
   for entry in "${parts[@]}"; do
@@ -55,13 +57,13 @@ EOF
 trap report EXIT
 
 bash scripts/setup.sh
-part_done "setup"
+part_done "setup"; running="builds (Windows and native trees)"
 bash scripts/build.sh
-part_done "builds (Windows and native trees)"
+part_done "builds (Windows and native trees)"; running="native tests"
 
 echo "== native tests"
 ctest --test-dir build/native --output-on-failure --output-junit "$counts/native.xml"
-part_done "native tests"
+part_done "native tests"; running="clang tree"
 
 # The Windows tree built by a second compiler, clang for the mingw-w64 target,
 # with warnings as errors (its in-process suite runs on the bed below); then
@@ -70,10 +72,10 @@ echo "== Windows tree built with clang, warnings as errors"
 [ -f build/windows-clang/build.ninja ] || cmake -S . -B build/windows-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/clang-mingw-w64-x86_64.cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build/windows-clang
-part_done "clang tree"
+part_done "clang tree"; running="release package"
 echo "== release package"
 cmake --build build/windows --target package
-part_done "release package"
+part_done "release package"; running="Wine suites (in-process and end to end)"
 
 echo "== in-process tests under Wine and end-to-end tests"
 /usr/bin/python3 tests/e2e/run.py --native-build build/native --windows-build build/windows \

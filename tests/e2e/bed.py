@@ -615,12 +615,19 @@ class Bed:
 
     def move(self, x, y):
         # Not --sync: xdotool 3.2016 then waits 15 s when the pointer is
-        # already there. XTest moves are done once the server answers.
+        # already there. The server takes an XTest move in with its next
+        # round of input, and another client's question may be answered
+        # before that: ask again until the pointer is there.
         self.xdotool("mousemove", x, y)
-        where = subprocess.run(["xdotool", "getmouselocation"], env=self.env_x(),
-                               capture_output=True, text=True, timeout=30).stdout
-        if not where.startswith(f"x:{x} y:{y} "):
-            raise RuntimeError(f"the pointer did not go to {x},{y}: {where.strip()}")
+        deadline = time.monotonic() + 5
+        while True:
+            where = subprocess.run(["xdotool", "getmouselocation"], env=self.env_x(),
+                                   capture_output=True, text=True, timeout=30).stdout
+            if where.startswith(f"x:{x} y:{y} "):
+                return
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the pointer did not go to {x},{y}: {where.strip()}")
+            time.sleep(0.01)
 
     def press(self, button=1):
         self.xdotool("mousedown", button)
