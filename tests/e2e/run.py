@@ -45,15 +45,20 @@ import bed  # noqa: E402  (reads its paths from the environment when used)
 # About how long each class takes on a quiet machine, in seconds: the longest
 # start first, so that the run does not end waiting for one of them, and a
 # class longer than the run's share of one worker is cut into parts (each on
-# a screen of its own). A class not named here counts as DEFAULT_SECONDS.
+# a screen of its own). A class not named here counts as the start of its
+# screen and CASE_SECONDS for each of its cases.
 EXPECTED_SECONDS = {
     "Save1366x768": 51, "Marks": 38, "QuickCopy7680x4320": 35, "ClipboardCase": 34,
     "InterruptedSave3840x2160": 32, "InProcessAlone": 32, "AdjustingTheSelection": 30,
     "SelectionAids": 23, "EightKCopyCase": 21, "SelectingWindows": 15, "NoDisplayCase": 15,
     "DemonstrationSignalCase": 14, "QuickCopy3840x2160": 14, "InProcess": 10,
     "InProcessClang": 10, "CaptureInFront": 10,
+    # run.sh's deadlines for a clipboard helper that stopped answering: 150 s.
+    "StoppedHelperCase": 155, "PhasesAndInputs": 32, "TextField": 13,
+    "MarksOnAScreenTooSmallForTheToolBarsRow": 12, "ColourKey": 11,
+    "LauncherSavedPictureCase": 10,
 }
-DEFAULT_SECONDS = 6
+SCREEN_SECONDS, CASE_SECONDS = 2, 4
 
 # Classes whose cases race against the program so tightly that a loaded
 # machine can fail them: they run last, with nothing beside them. The
@@ -130,10 +135,13 @@ def selected(suite, names):
 
 
 def classes(cases):
-    """The selected cases by class, in the order found: {class id: [case ids]}."""
+    """The selected cases by class, in the order found: {class id: [case ids]}.
+    A class that another test file imports is found there too; it runs once."""
     found = {}
     for case in cases:
-        found.setdefault(case.id().rsplit(".", 1)[0], []).append(case.id())
+        ids = found.setdefault(case.id().rsplit(".", 1)[0], [])
+        if case.id() not in ids:
+            ids.append(case.id())
     return found
 
 
@@ -241,7 +249,8 @@ class Task:
     def __init__(self, name, cases, expected=None, quiet=None):
         self.name, self.cases = name, cases
         self.quiet = name.split(".")[1] in QUIET if quiet is None else quiet
-        self.expected = expected or EXPECTED_SECONDS.get(name.split(".")[1], DEFAULT_SECONDS)
+        self.expected = expected or EXPECTED_SECONDS.get(
+            name.split(".")[1], SCREEN_SECONDS + CASE_SECONDS * len(cases))
         self.result = None
 
 
@@ -258,7 +267,8 @@ def tasks_for(found, jobs):
         alone = [c for c in cases if quiet_case(c)]
         rest = [c for c in cases if not quiet_case(c)]
         if alone:
-            whole.append(Task(f"{name}.quiet", alone, DEFAULT_SECONDS, quiet=True))
+            whole.append(Task(f"{name}.quiet", alone, SCREEN_SECONDS + CASE_SECONDS * len(alone),
+                              quiet=True))
         if rest:
             whole.append(Task(name, rest))
     share = sum(t.expected for t in whole) / jobs
