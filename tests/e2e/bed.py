@@ -3,14 +3,15 @@
 One `Bed` is one screen of a given size, like a desktop. It starts Xvfb and a
 window manager (fluxbox) on it, lays a known test picture on the root window,
 runs Windows programs under Wine with a Wine prefix and a home folder of the
-run's own, shared by all its beds, and drives them the way a user would:
+scratch folder's own, shared by all its beds, and drives them the way a user would:
 keyboard and mouse through XTest (xdotool), the screen through XGetImage
 (xbed).
 
 Paths come from the environment (run.py sets them):
   E2E_NATIVE_BUILD   folder with xbed
   E2E_WINDOWS_BUILD  folder with capture.exe, wintool.exe and the test builds
-  E2E_WORK           scratch folder of the run (logs, pictures, prefix, home)
+  E2E_WORK           scratch folder (logs, pictures, prefix, home): of the
+                     run, or of one of its workers
 """
 
 import os
@@ -64,9 +65,13 @@ _log_counter = 0
 
 def new_log(name):
     global _log_counter
+    folder = work_dir() / "logs"
+    folder.mkdir(exist_ok=True)
+    if _log_counter == 0:
+        # A later run in the same scratch folder goes on counting.
+        _log_counter = len(list(folder.iterdir()))
     _log_counter += 1
-    path = work_dir() / "logs" / f"{_log_counter:03d}-{name}"
-    path.parent.mkdir(exist_ok=True)
+    path = folder / f"{_log_counter:03d}-{name}"
     LOG_FILES.append(path)
     return path
 
@@ -317,6 +322,11 @@ class WinePrefix:
             self.booted = True
         for desktop in (self.path / "drive_c" / "users").glob("*/Desktop"):
             check_not_in_real_home(desktop, self.home)
+            # A copied prefix whose links still led to the original's home
+            # would share that desktop folder with another worker.
+            if desktop.is_symlink() and self.home.resolve() not in desktop.resolve().parents:
+                raise RuntimeError(f"the Wine desktop {desktop.resolve()} is outside the "
+                                   f"scratch home {self.home}")
 
     def stop_server(self, env):
         subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL,
@@ -605,12 +615,19 @@ class Bed:
 
     def move(self, x, y):
         # Not --sync: xdotool 3.2016 then waits 15 s when the pointer is
-        # already there. XTest moves are done once the server answers.
+        # already there. The server takes an XTest move in with its next
+        # round of input, and another client's question may be answered
+        # before that: ask again until the pointer is there.
         self.xdotool("mousemove", x, y)
-        where = subprocess.run(["xdotool", "getmouselocation"], env=self.env_x(),
-                               capture_output=True, text=True, timeout=30).stdout
-        if not where.startswith(f"x:{x} y:{y} "):
-            raise RuntimeError(f"the pointer did not go to {x},{y}: {where.strip()}")
+        deadline = time.monotonic() + 5
+        while True:
+            where = subprocess.run(["xdotool", "getmouselocation"], env=self.env_x(),
+                                   capture_output=True, text=True, timeout=30).stdout
+            if where.startswith(f"x:{x} y:{y} "):
+                return
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"the pointer did not go to {x},{y}: {where.strip()}")
+            time.sleep(0.01)
 
     def press(self, button=1):
         self.xdotool("mousedown", button)

@@ -1,7 +1,7 @@
 """The in-process suite (runtime_tests.exe, GoogleTest) under Wine on a bed of
 its own: the same screen, window manager and Wine settings as the cases that
 drive the real program. A second Windows tree (the clang build) given by
-E2E_CLANG_WINDOWS_BUILD runs its suite too."""
+E2E_CLANG_WINDOWS_BUILD runs its suite too, in a class of its own."""
 
 import os
 import sys
@@ -11,28 +11,49 @@ from pathlib import Path
 from bed import Bed, program
 
 
-def suites():
-    yield "gcc", program("runtime_tests.exe")
+def clang_suite():
     clang = os.environ.get("E2E_CLANG_WINDOWS_BUILD")
-    if clang:
-        exe = Path(clang) / "runtime_tests.exe"
-        if not exe.is_file():
-            raise FileNotFoundError(f"{exe} is missing: build the clang tree first")
-        yield "clang", exe
+    if not clang:
+        raise unittest.SkipTest("no second Windows tree given")
+    exe = Path(clang) / "runtime_tests.exe"
+    if not exe.is_file():
+        raise FileNotFoundError(f"{exe} is missing: build the clang tree first")
+    return exe
 
 
-class InProcess(unittest.TestCase):
+class WholeSuite:
+    """The whole suite of one Windows tree in one process, on a bed of its
+    own: the two trees' suites can run side by side."""
+
+    def suite(self):
+        raise NotImplementedError
+
     def test_runtime_tests_pass_under_wine(self):
+        exe = self.suite()
         with Bed(1366, 768) as bed:
-            for compiler, exe in suites():
-                with self.subTest(compiler):
-                    proc = bed.run_wine(exe, "--gtest_color=no", cwd=exe.parent)
-                    code = proc.wait(600)
-                    sys.stdout.write(f"\n[{compiler} build]\n" + proc.output())
-                    sys.stdout.flush()
-                    self.assertIsNotNone(code, f"{exe} still runs after 600 s")
-                    self.assertEqual(code, 0, f"{exe} failed")
+            proc = bed.run_wine(exe, "--gtest_color=no", cwd=exe.parent)
+            code = proc.wait(600)
+            sys.stdout.write(f"\n[{self.compiler} build]\n" + proc.output())
+            sys.stdout.flush()
+            self.assertIsNotNone(code, f"{exe} still runs after 600 s")
+            self.assertEqual(code, 0, f"{exe} failed")
 
+
+class InProcess(WholeSuite, unittest.TestCase):
+    compiler = "gcc"
+
+    def suite(self):
+        return program("runtime_tests.exe")
+
+
+class InProcessClang(WholeSuite, unittest.TestCase):
+    compiler = "clang"
+
+    def suite(self):
+        return clang_suite()
+
+
+class InProcessAlone(unittest.TestCase):
     def test_every_in_process_test_passes_alone(self):
         """Each test in a process of its own: none may lean on what an earlier
         one left behind (OLE started, a window class, the clipboard)."""

@@ -147,7 +147,10 @@ class InterruptedSave3840x2160(test_save.SaveCase):
                 if size >= share * total:
                     proc.kill()
                     return True
-        self.assertFalse(proc.running(), "no temporary file showed up in the desktop folder")
+        if proc.running():
+            shot = self.bed.save_png(self.bed.screenshot(), self.id() + "-no-temporary-file")
+            self.fail(f"no temporary file showed up in the desktop folder within {timeout} s; "
+                      f"it holds {self.desktop_names()}; the screen is in {shot}")
         return False
 
     def test_a_killed_save_leaves_earlier_files_and_nothing_in_sight(self):

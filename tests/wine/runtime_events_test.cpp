@@ -210,15 +210,18 @@ const rt::WindowTemplate kActiveWindow{.name = L"active", .rect = {0, 0, 40, 40}
 const rt::WindowTemplate kOtherWindow{.name = L"other", .rect = {0, 0, 40, 40}, .settings = {},
                                       .units = {}, .bindings = {}};
 
-// Activation under a window manager follows its focus events: wait for it.
+// Activation under a window manager follows its focus events, and a busy
+// window manager may still hand the focus to a window it mapped a moment
+// before: wait until the window is the active one and stays so for a while.
 bool BecomesActive(HWND hwnd) {
-  for (int i = 0; i < 200 && GetActiveWindow() != hwnd; ++i) {
-    SetActiveWindow(hwnd);
+  int steady = 0;
+  for (int i = 0; i < 400 && steady < 10; ++i) {
+    if (GetActiveWindow() != hwnd) SetActiveWindow(hwnd);
     Pump();
-    if (GetActiveWindow() != hwnd) Sleep(10);
+    Sleep(10);
+    steady = GetActiveWindow() == hwnd ? steady + 1 : 0;
   }
-  Pump();
-  return GetActiveWindow() == hwnd;
+  return steady >= 10;
 }
 
 // A busy window manager may hand the focus back and forth once more before
