@@ -122,7 +122,7 @@ double DistanceByEvolute(const Ellipse& e, Vec p, int steps) {
 double DistanceToEllipse(const Ellipse& e, Vec p) { return DistanceByEvolute(e, p, 6); }
 
 QuickEllipseDistance::QuickEllipseDistance(const Ellipse& e)
-    : a_(e.a), b_(e.b), inverseA_(1 / e.a), inverseB_(1 / e.b), k_(e.a * e.a - e.b * e.b),
+    : a_(e.a), b_(e.b), a2_(e.a * e.a), b2_(e.b * e.b), inverseA_(1 / e.a), inverseB_(1 / e.b), k_(e.a * e.a - e.b * e.b),
       firstReach2_((2 * e.halfWidth + 1) * (2 * e.halfWidth + 1)),
       curvature_(2 * (e.halfWidth + 0.5) * e.a * e.b) {}
 

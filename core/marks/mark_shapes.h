@@ -77,27 +77,28 @@ class QuickEllipseDistance {
     // first one's slope and turns (c, s) by `turn`, with the cosine and the
     // sine to the square; the pair is put back on the unit circle to the
     // square of what is left over.
-    const double slope = k_ * (c * c - s * s) - px * a_ * c - py * b_ * s;
+    const double pa = px * a_, pb = py * b_;
+    const double slope = k_ * (c * c - s * s) - pa * c - pb * s;
     const double inverseSlope = 1 / slope;
-    const double start2 = a_ * a_ * s * s + b_ * b_ * c * c;  // the speed |dpoint/dt|, squared
-    double turn = 0, first = 0, speed2 = start2;
+    const double start2 = a2_ * s * s + b2_ * c * c;  // the speed |dpoint/dt|, squared
+    double turn2 = 0, first2 = 0;
     for (int step = 0; step < kMostSteps; ++step) {
-      turn = (k_ * s * c - px * a_ * s + py * b_ * c) * inverseSlope;
-      if (step == 0) first = turn;
-      const double keep = 1 - 0.5 * turn * turn;
+      const double turn = ((k_ * c - pa) * s + pb * c) * inverseSlope;
+      turn2 = turn * turn;
+      if (step == 0) first2 = turn2;
+      const double keep = 1 - 0.5 * turn2;
       const double nc = c * keep + s * turn, ns = s * keep - c * turn;
       const double fix = 1.5 - 0.5 * (nc * nc + ns * ns);
       c = nc * fix;
       s = ns * fix;
-      speed2 = a_ * a_ * s * s + b_ * b_ * c * c;
-      if (step > 0 && turn * turn * speed2 <= kSettled * kSettled) break;
+      if (step > 0 && turn2 * start2 <= kSettled * kSettled) break;
     }
+    const double speed2 = a2_ * s * s + b2_ * c * c;
     // Taken only where the first step moved the point by at most twice the
     // reach, the last by at most kSettled, onto a point of the quarter whose
     // radius of curvature (speed^3 / (a b)) is at least twice the reach.
     const bool taken = (c >= 0) & (s >= 0) & (slope < 0) &
-                       (first * first * start2 <= firstReach2_) &
-                       (turn * turn * speed2 <= kSettled * kSettled) &
+                       (first2 * start2 <= firstReach2_) & (turn2 * speed2 <= kSettled * kSettled) &
                        (speed2 * speed2 * speed2 >= curvature_ * curvature_);
     const double dx = px - a_ * c, dy = py - b_ * s;
     return taken ? std::sqrt(dx * dx + dy * dy) : -1;
@@ -106,7 +107,7 @@ class QuickEllipseDistance {
  private:
   static constexpr double kSettled = 0.005;  // pixels
   static constexpr int kMostSteps = 4;
-  double a_, b_, inverseA_, inverseB_, k_, firstReach2_, curvature_;
+  double a_, b_, a2_, b2_, inverseA_, inverseB_, k_, firstReach2_, curvature_;
 };
 
 // The columns of row y that the stroke may touch, within `reach` of the

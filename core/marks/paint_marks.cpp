@@ -117,9 +117,16 @@ void PaintArrow(Image& target, const Mark& mark, Rect region) {
       if (span.last <= span.first) span = {head.left, head.right()};
       span = {std::min(span.first, head.left), std::max(span.last, head.right())};
     }
+    // Away from the head's box the head covers nothing: the shaft alone.
+    const bool headRow = y >= head.top && y < head.bottom();
     Pixel* pixels = target.row(y);
     for (int x = std::max(span.first, region.left); x < std::min(span.last, region.right()); ++x) {
-      pixels[x] = Blend(pixels[x], mark.colour, shapes::ArrowCoverage(arrow, shapes::CentreOf(x, y)));
+      const Vec p = shapes::CentreOf(x, y);
+      const double cover =
+          headRow && x >= head.left && x < head.right()
+              ? shapes::ArrowCoverage(arrow, p)
+              : shapes::StrokeCoverage(arrow.halfWidth, shapes::DistanceToSegment(p, arrow.tail, arrow.shaftEnd));
+      pixels[x] = Blend(pixels[x], mark.colour, cover);
     }
   }
 }
@@ -299,9 +306,22 @@ void PaintMarks(Image& target, const Image& frozen, std::span<const Mark> marks,
   for (const Mark& mark : marks) add(mark);
   if (draft) add(*draft);
 
-  CopyRows(target, frozen, region);
+  // A mosaic over the whole region hides the frozen picture and every mark
+  // before it there: the painting starts from the last such one.
+  std::size_t first = meeting.size();
+  while (first > 0 && !(meeting[first - 1].mark->tool == Tool::Mosaic &&
+                        meeting[first - 1].reach == region)) {
+    --first;
+  }
+  if (first > 0) {
+    --first;
+  } else {
+    CopyRows(target, frozen, region);
+  }
   PathPainter paths;
-  for (const Meeting& m : meeting) PaintMark(target, frozen, *m.mark, m.reach, paths);
+  for (std::size_t i = first; i < meeting.size(); ++i) {
+    PaintMark(target, frozen, *meeting[i].mark, meeting[i].reach, paths);
+  }
 }
 
 }  // namespace core::marks
