@@ -84,8 +84,8 @@ void PaintEllipse(Image& target, const Mark& mark, Rect region) {
         const double u = dx / e.a, scaled2 = u * u + v2;
         if (scaled2 >= far || scaled2 <= near) continue;
         const double scaled = std::sqrt(scaled2), off = scaled - 1;
-        // |p| |1 - 1/scaled| <= solid, squared.
-        if ((dx * dx + dy2) * off * off <= solid2 * scaled2) {
+        // |p| |1 - 1/scaled| <= solid, squared (not at the centre itself).
+        if (scaled2 > 0 && (dx * dx + dy2) * off * off <= solid2 * scaled2) {
           pixels[x] = mark.colour;
           continue;
         }

@@ -158,6 +158,7 @@ TEST(PaintEllipse, EveryPixelOfTheBoxAsTheTrueDistanceGivesIt) {
       {"a half screen's shape", Width::Medium, {10, 10}, {330, 190}},
       {"little wider than the stroke", Width::Thick, {40, 40}, {53, 160}},
       {"tiny", Width::Thin, {60, 60}, {64, 63}},
+      {"flat about a pixel's centre", Width::Thin, {10, 300}, {157, 305}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
