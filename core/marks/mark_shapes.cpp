@@ -118,7 +118,7 @@ double DistanceByEvolute(const Ellipse& e, Vec p, int steps) {
 }  // namespace
 
 // Six steps bring the distance within a ten-thousandth of a pixel near the
-// line of most ellipses, and within a five-hundredth however flat.
+// line of most ellipses, and within a four-hundredth of the flattest.
 double DistanceToEllipse(const Ellipse& e, Vec p) { return DistanceByEvolute(e, p, 6); }
 
 QuickEllipseDistance::QuickEllipseDistance(const Ellipse& e)

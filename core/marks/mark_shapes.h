@@ -59,9 +59,10 @@ double StrokeDistanceToEllipse(const Ellipse& e, Vec p);
 double SlowStrokeDistanceToEllipse(const Ellipse& e, Vec p);
 
 // The quick part of StrokeDistanceToEllipse, for a painter that takes many
-// pixels of one ellipse (a, b > 0): two of Newton's steps on the angle t of
-// the nearest point (a cos t, b sin t), from the point where the ray from the
-// centre meets the ellipse in the coordinates that make it a circle.
+// pixels of one ellipse (a, b > 0): two to four of Newton's steps on the angle
+// t of the nearest point (a cos t, b sin t), from the point where the ray from
+// the centre meets the ellipse in the coordinates that make it a circle. The
+// bound is borne out pixel by pixel against the true distance in the tests.
 class QuickEllipseDistance {
  public:
   explicit QuickEllipseDistance(const Ellipse& e);

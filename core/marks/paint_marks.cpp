@@ -51,7 +51,7 @@ void PaintEllipse(Image& target, const Mark& mark, Rect region) {
   const double spread = bounded ? reach / std::min(e.a, e.b) : 0;
   const double far = (1 + spread) * (1 + spread);
   const double near = spread < 1 ? (1 - spread) * (1 - spread) : -1;
-  const double solid2 = solid * solid;
+  const double solid2 = solid * solid, inverseA = bounded ? 1 / e.a : 0;
   for (int y = region.top; y < region.bottom(); ++y) {
     const shapes::EllipseRow row = shapes::RowOfEllipse(e, reach, y);
     Pixel* pixels = target.row(y);
@@ -81,7 +81,7 @@ void PaintEllipse(Image& target, const Mark& mark, Rect region) {
           pixels[x] = Blend(pixels[x], mark.colour, shapes::StrokeCoverage(e.halfWidth, d));
           continue;
         }
-        const double u = dx / e.a, scaled2 = u * u + v2;
+        const double u = dx * inverseA, scaled2 = u * u + v2;
         if (scaled2 >= far || scaled2 <= near) continue;
         const double scaled = std::sqrt(scaled2), off = scaled - 1;
         // |p| |1 - 1/scaled| <= solid, squared (not at the centre itself).
