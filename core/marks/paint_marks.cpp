@@ -52,6 +52,8 @@ void PaintEllipse(Image& target, const Mark& mark, Rect region) {
   const double far = (1 + spread) * (1 + spread);
   const double near = spread < 1 ? (1 - spread) * (1 - spread) : -1;
   const double solid2 = solid * solid, inverseA = bounded ? 1 / e.a : 0;
+  const double reach2 = reach * reach, lowest = spread;
+  const double inverseA2 = inverseA * inverseA, inverseB2 = bounded ? 1 / (e.b * e.b) : 0;
   for (int y = region.top; y < region.bottom(); ++y) {
     const shapes::EllipseRow row = shapes::RowOfEllipse(e, reach, y);
     Pixel* pixels = target.row(y);
@@ -84,6 +86,17 @@ void PaintEllipse(Image& target, const Mark& mark, Rect region) {
         const double u = dx * inverseA, scaled2 = u * u + v2;
         if (scaled2 >= far || scaled2 <= near) continue;
         const double scaled = std::sqrt(scaled2), off = scaled - 1;
+        // Farther than the reach where the scaled radius cannot change fast
+        // enough near the pixel to reach 1 within it: its gradient
+        // (x/a^2, y/b^2)/scaled, with x and y at most the reach beyond the
+        // pixel's, and the scaled radius at least 1 outside the ellipse and
+        // at most `lowest` less than the pixel's inside it.
+        const double gx = (std::abs(dx) + reach) * inverseA2, gy = (across + reach) * inverseB2;
+        const double gradient2 = reach2 * (gx * gx + gy * gy);
+        if (off > 0 ? off * off >= gradient2
+                    : scaled > lowest && off * off * (scaled - lowest) * (scaled - lowest) >= gradient2) {
+          continue;
+        }
         // |p| |1 - 1/scaled| <= solid, squared (not at the centre itself).
         if (scaled2 > 0 && (dx * dx + dy2) * off * off <= solid2 * scaled2) {
           pixels[x] = mark.colour;
