@@ -204,33 +204,39 @@ void PaintAreas(Image& board, const Image& frozen, std::span<const marks::Mark> 
   for (const core::Rect& area : areas) marks::PaintMarks(board, frozen, all, draft, clip, area);
 }
 
-// One pen step: the path of `points` points gains one, and the new segment's
-// footprint is repainted with the path as the draft.
-void BM_MarkPenStep(benchmark::State& state) {
+// One pen (or marker) step: the path of `points` points gains one, and the
+// new segment's footprint is repainted with the path as the draft.
+void PathStep(benchmark::State& state, marks::Tool tool) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const int n = static_cast<int>(state.range(2));
   const Image frozen = Screen(w, h);
   Image board = frozen;
   const core::Rect selection = frozen.bounds();
-  marks::Mark draft = MakeMark(marks::Tool::Pen, marks::Width::Medium, {});
+  marks::Mark draft = MakeMark(tool, marks::Width::Medium, {});
   for (int k = 0; k < n; ++k) draft.points.push_back(PathPoint(k, w, h));
   int k = n;
   for (auto _ : state) {
     const core::PointRecord last = draft.points.back(), next = PathPoint(k++, w, h);
     draft.points.push_back(next);
-    const marks::Mark segment = MakeMark(marks::Tool::Pen, marks::Width::Medium, {last, next});
+    const marks::Mark segment = MakeMark(tool, marks::Width::Medium, {last, next});
     PaintAreas(board, frozen, {}, &draft, selection, marks::Footprint(segment));
     benchmark::DoNotOptimize(board.row(0));
     if (static_cast<int>(draft.points.size()) >= 2 * n) draft.points.erase(draft.points.begin(), draft.points.begin() + n);
   }
 }
 
-// One step of drawing a rectangle (shape=0) or an ellipse (shape=1): its
-// corner moves a few pixels and the old and the new footprints are repainted,
-// the two of each place taken together where that costs no more.
+void BM_MarkPenStep(benchmark::State& state) { PathStep(state, marks::Tool::Pen); }
+void BM_MarkMarkerStep(benchmark::State& state) { PathStep(state, marks::Tool::Marker); }
+
+// One step of drawing a rectangle (shape=0), an ellipse (shape=1), an arrow
+// (shape=2, from the tail to the head) or a mosaic (shape=3) over half the
+// screen: its corner moves a few pixels and the old and the new footprints are
+// repainted, the two of each place taken together where that costs no more.
 void BM_MarkShapeDragStep(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  const marks::Tool tool = state.range(2) != 0 ? marks::Tool::Ellipse : marks::Tool::Rectangle;
+  constexpr marks::Tool kShapes[] = {marks::Tool::Rectangle, marks::Tool::Ellipse,
+                                     marks::Tool::Arrow, marks::Tool::Mosaic};
+  const marks::Tool tool = kShapes[state.range(2)];
   const Image frozen = Screen(w, h);
   Image board = frozen;
   const core::Rect selection = frozen.bounds();
@@ -577,10 +583,19 @@ BENCHMARK(BM_MarkPenStep)
     ->Args({3840, 2160, 2000})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+BENCHMARK(BM_MarkMarkerStep)
+    ->ArgNames({"screen_w", "screen_h", "points"})
+    ->Args({3840, 2160, 100})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_MarkShapeDragStep)
     ->ArgNames({"screen_w", "screen_h", "shape"})
     ->Args({3840, 2160, 0})
     ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 2})
+    ->Args({3840, 2160, 3})
+    ->Args({7680, 4320, 0})
+    ->Args({7680, 4320, 1})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 BENCHMARK(BM_MarkUndoRedo)
@@ -624,7 +639,7 @@ class PerPixelReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       const std::string name = run.benchmark_name();
-      if (name.rfind("BM_Mark", 0) == 0 || name.rfind("BM_RubberBandStep/screen_w:3840/", 0) == 0) {
+      if (name.rfind("BM_Mark", 0) == 0 || name.rfind("BM_RubberBandStep/", 0) == 0) {
         StepFigures& figures = steps_[name];
         figures.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
         for (const char* counter : {"mean_ms", "slowest_ms"}) {
@@ -657,24 +672,34 @@ class PerPixelReporter : public benchmark::ConsoleReporter {
     }
   }
 
-  // The marks' steps beside the rubber-band step at 3840 x 2160.
+  // The marks' steps beside the rubber-band step on a screen of the same size.
   void PrintMarkFigures() const {
     const auto band = steps_.find("BM_RubberBandStep/screen_w:3840/screen_h:2160/real_time");
     if (band == steps_.end()) return;
-    const double rubberBand = band->second.seconds;
-    std::printf("\nmarks at 3840x2160, beside the rubber-band step (%.1f us)\n", rubberBand * 1e6);
+    std::printf("\nmarks, beside the rubber-band step on the same screen (%.1f us at 3840x2160)\n",
+                band->second.seconds * 1e6);
     for (const auto& [name, figures] : steps_) {
       if (name.rfind("BM_Mark", 0) != 0) continue;
       const std::string shown = name.substr(0, name.rfind("/real_time"));
       if (const auto mean = figures.counters.find("mean_ms"); mean != figures.counters.end()) {
         std::printf("  %-58s mean %6.2f ms, slowest %6.2f ms (goal: at most 16 ms)\n",
                     shown.c_str(), mean->second, figures.counters.at("slowest_ms"));
-      } else if (name.find("BM_MarkCutOut") == 0) {
-        std::printf("  %-58s %9.1f us\n", shown.c_str(), figures.seconds * 1e6);
-      } else {
-        std::printf("  %-58s %9.1f us = %5.2fx the rubber-band step (goal: at most 1.5)\n",
-                    shown.c_str(), figures.seconds * 1e6, figures.seconds / rubberBand);
+        continue;
       }
+      if (name.find("BM_MarkCutOut") == 0) {
+        std::printf("  %-58s %9.1f us\n", shown.c_str(), figures.seconds * 1e6);
+        continue;
+      }
+      const std::size_t size = name.find("/screen_w:");
+      const std::size_t end = name.find("/", name.find("/screen_h:", size) + 1);
+      const auto same = steps_.find("BM_RubberBandStep" + name.substr(size, end - size) + "/real_time");
+      if (same == steps_.end()) {
+        std::printf("  %-58s %9.1f us\n", shown.c_str(), figures.seconds * 1e6);
+        continue;
+      }
+      std::printf("  %-58s %9.1f us = %6.2fx the rubber-band step (%.1f us)\n", shown.c_str(),
+                  figures.seconds * 1e6, figures.seconds / same->second.seconds,
+                  same->second.seconds * 1e6);
     }
   }
 

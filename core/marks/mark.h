@@ -84,8 +84,9 @@ Rect Bounds(const Mark& mark);
 //   narrower or lower than 2w is filled.
 // - Ellipse: a stroke w wide on the ellipse inscribed in the box shrunk by
 //   w/2, so that it stays inside the box; d is the distance to the nearest
-//   point of the ellipse, found in six steps from its evolute (within a
-//   ten-thousandth of a pixel).
+//   point of the ellipse, found by Newton's steps within a thousandth of a
+//   pixel: a pixel wholly inside or outside the stroke is exact, and a
+//   channel of a soft edge at most one off the value of the true distance.
 // - Arrow: a shaft w wide from the tail to the middle of a filled triangle
 //   max(10, 4w) long and max(8, 3w) wide whose tip is the head point (both
 //   shrunk alike when the arrow is shorter than its head); the triangle

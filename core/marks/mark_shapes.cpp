@@ -86,17 +86,18 @@ Ellipse EllipseOf(const Mark& mark) {
   return e;
 }
 
-double DistanceToEllipse(const Ellipse& e, Vec p) {
+namespace {
+
+// The distance to the nearest point of the quarter ellipse: each step moves it
+// along the ellipse by the arc that the point's angle from the centre of
+// curvature (on the evolute) calls for.
+double DistanceByEvolute(const Ellipse& e, Vec p, int steps) {
   const double px = std::abs(p.x - e.centre.x), py = std::abs(p.y - e.centre.y);
   const double a = e.a, b = e.b;
   if (a <= 0) return std::hypot(px, std::max(0.0, py - b));
   if (b <= 0) return std::hypot(std::max(0.0, px - a), py);
-  // The nearest point of the quarter ellipse: each step moves it along the
-  // ellipse by the arc that the point's angle from the centre of curvature
-  // (on the evolute) calls for. Six steps bring the distance within a
-  // ten-thousandth of a pixel near the line, however flat the ellipse.
   double tx = std::sqrt(0.5), ty = std::sqrt(0.5);
-  for (int step = 0; step < 6; ++step) {
+  for (int step = 0; step < steps; ++step) {
     const double x = a * tx, y = b * ty;
     const double ex = (a * a - b * b) * tx * tx * tx / a;
     const double ey = (b * b - a * a) * ty * ty * ty / b;
@@ -113,6 +114,33 @@ double DistanceToEllipse(const Ellipse& e, Vec p) {
   const double dx = px - a * tx, dy = py - b * ty;
   return std::sqrt(dx * dx + dy * dy);
 }
+
+}  // namespace
+
+// Six steps bring the distance within a ten-thousandth of a pixel near the
+// line of most ellipses, and within a four-hundredth of the flattest.
+double DistanceToEllipse(const Ellipse& e, Vec p) { return DistanceByEvolute(e, p, 6); }
+
+QuickEllipseDistance::QuickEllipseDistance(const Ellipse& e)
+    : a_(e.a), b_(e.b), a2_(e.a * e.a), b2_(e.b * e.b), inverseA_(1 / e.a), inverseB_(1 / e.b), k_(e.a * e.a - e.b * e.b),
+      firstReach2_((2 * e.halfWidth + 1) * (2 * e.halfWidth + 1)),
+      curvature_(2 * (e.halfWidth + 0.5) * e.a * e.b) {}
+
+double StrokeDistanceToEllipse(const Ellipse& e, Vec p) {
+  const double px = std::abs(p.x - e.centre.x), py = std::abs(p.y - e.centre.y);
+  if (e.a > 0 && e.b > 0) {
+    const double u = px / e.a, v = py / e.b, scaled = std::sqrt(u * u + v * v);
+    if (scaled > 0) {
+      const double d = QuickEllipseDistance(e).Distance(px, py, scaled);
+      if (d >= 0) return d;
+    }
+  }
+  return SlowStrokeDistanceToEllipse(e, p);
+}
+
+// Ten steps from the evolute: within a millionth of a pixel near the line,
+// however flat the ellipse.
+double SlowStrokeDistanceToEllipse(const Ellipse& e, Vec p) { return DistanceByEvolute(e, p, 10); }
 
 EllipseRow RowOfEllipse(const Ellipse& e, double reach, int y) {
   const Rect& box = e.box;

@@ -9,15 +9,21 @@ namespace core::marks {
 namespace {
 
 Pixel AverageOf(const Image& frozen, Rect block) {
-  std::uint64_t red = 0, green = 0, blue = 0;
+  // Red and blue of a row summed side by side in one word, each in 16 bits:
+  // a block's row is at most the mosaic side (16) wide, far below the 257
+  // pixels that could carry blue into red.
+  std::uint64_t redBlue = 0, green = 0;
   for (int y = block.top; y < block.bottom(); ++y) {
     const Pixel* row = frozen.row(y);
+    std::uint32_t rowRedBlue = 0, rowGreen = 0;
     for (int x = block.left; x < block.right(); ++x) {
-      red += RedOf(row[x]);
-      green += GreenOf(row[x]);
-      blue += BlueOf(row[x]);
+      rowRedBlue += row[x] & 0x00FF00FFu;
+      rowGreen += (row[x] >> 8) & 0xFFu;
     }
+    redBlue += (rowRedBlue & 0xFFFFu) | (static_cast<std::uint64_t>(rowRedBlue >> 16) << 32);
+    green += rowGreen;
   }
+  const std::uint64_t red = redBlue >> 32, blue = redBlue & 0xFFFFFFFFu;
   const std::uint64_t n = static_cast<std::uint64_t>(block.width) * block.height;
   const auto rounded = [n](std::uint64_t sum) { return static_cast<std::uint8_t>((2 * sum + n) / (2 * n)); };
   return Rgb(rounded(red), rounded(green), rounded(blue));

@@ -16,11 +16,12 @@ using shapes::Vec;
 
 // round(under * (1 - a) + colour * a) per channel; halves go up. The small
 // lift keeps an exact half a half when the coverage carries rounding error.
+// The sum lies between 0.5 and 255.6, where the cut towards zero is the floor.
 Pixel Blend(Pixel under, Pixel colour, double a) {
   if (a <= 0) return under;
   if (a >= 1) return colour;
   const auto channel = [a](int u, int c) {
-    return static_cast<std::uint8_t>(std::floor(u + (c - u) * a + 0.5 + 1e-4));
+    return static_cast<std::uint8_t>(static_cast<int>(u + (c - u) * a + 0.5 + 1e-4));
   };
   return Rgb(channel(RedOf(under), RedOf(colour)), channel(GreenOf(under), GreenOf(colour)),
              channel(BlueOf(under), BlueOf(colour)));
@@ -34,35 +35,79 @@ void PaintRectangle(Image& target, const Mark& mark, Rect region) {
   for (const Rect& band : Footprint(mark)) Fill(target, Intersect(band, region), mark.colour);
 }
 
-// The nearest point of an ellipse is found in steps: most pixels are known
-// to lie wholly inside the stroke or outside it from two cheap bounds of
-// their distance, and only the soft edges take the steps. The bounds: the
-// ellipse's own point on the ray from its centre is no nearer than the
-// nearest; and the scaled radius sqrt((x/a)^2 + (y/b)^2) changes by at most
-// 1/min(a, b) a pixel, so that it cannot reach 1 sooner.
+// Most pixels are known to lie wholly inside the stroke or outside it from
+// two cheap bounds of their distance, and only the soft edges take the steps
+// to the nearest point. The bounds: the ellipse's own point on the ray from
+// its centre is no nearer than the nearest; and the scaled radius
+// sqrt((x/a)^2 + (y/b)^2) changes by at most 1/min(a, b) a pixel, so that it
+// cannot reach 1 sooner.
 void PaintEllipse(Image& target, const Mark& mark, Rect region) {
   const shapes::Ellipse e = shapes::EllipseOf(mark);
   const double reach = e.halfWidth + 0.5, solid = e.halfWidth - 0.5;
   const bool bounded = e.a > 0 && e.b > 0;
-  const double shorter = std::min(e.a, e.b);
+  const shapes::QuickEllipseDistance quick(e);
+  // Outside the stroke where the scaled radius is at least `far` or at most
+  // `near` (squared; -1 when the ellipse is too small to have such a hole).
+  const double spread = bounded ? reach / std::min(e.a, e.b) : 0;
+  const double far = (1 + spread) * (1 + spread);
+  const double near = spread < 1 ? (1 - spread) * (1 - spread) : -1;
+  const double solid2 = solid * solid, inverseA = bounded ? 1 / e.a : 0;
+  const double reach2 = reach * reach, lowest = spread;
+  const double inverseA2 = inverseA * inverseA, inverseB2 = bounded ? 1 / (e.b * e.b) : 0;
   for (int y = region.top; y < region.bottom(); ++y) {
     const shapes::EllipseRow row = shapes::RowOfEllipse(e, reach, y);
     Pixel* pixels = target.row(y);
-    const double dy = y + 0.5 - e.centre.y, v = dy / e.b;
-    const auto paint = [&](int first, int last) {
-      for (int x = std::max(first, region.left); x < std::min(last, region.right()); ++x) {
-        if (bounded) {
-          const double dx = x + 0.5 - e.centre.x, u = dx / e.a;
-          const double scaled = std::sqrt(u * u + v * v), off = std::abs(scaled - 1);
-          if (off * shorter >= reach) continue;
-          if (scaled > 0 && std::sqrt(dx * dx + dy * dy) * off / scaled <= solid) {
-            pixels[x] = mark.colour;
-            continue;
-          }
-        }
-        const double d = shapes::DistanceToEllipse(e, shapes::CentreOf(x, y));
+    const double dy = y + 0.5 - e.centre.y;
+    const double v = bounded ? dy / e.b : 0, v2 = v * v, dy2 = dy * dy;
+    const double across = std::abs(dy);
+    // The soft pixels of a stretch of the row, their distances taken together.
+    constexpr int kBatch = 64;
+    int soft[kBatch];
+    double along[kBatch], radius[kBatch], distance[kBatch];
+    int count = 0;
+    const auto lay = [&] {
+      for (int i = 0; i < count; ++i) distance[i] = quick.Distance(along[i], across, radius[i]);
+      for (int i = 0; i < count; ++i) {
+        const int x = soft[i];
+        double d = distance[i];
+        if (d < 0) d = shapes::SlowStrokeDistanceToEllipse(e, shapes::CentreOf(x, y));
         pixels[x] = Blend(pixels[x], mark.colour, shapes::StrokeCoverage(e.halfWidth, d));
       }
+      count = 0;
+    };
+    const auto paint = [&](int first, int last) {
+      for (int x = std::max(first, region.left); x < std::min(last, region.right()); ++x) {
+        const double dx = x + 0.5 - e.centre.x;
+        if (!bounded) {
+          const double d = shapes::SlowStrokeDistanceToEllipse(e, shapes::CentreOf(x, y));
+          pixels[x] = Blend(pixels[x], mark.colour, shapes::StrokeCoverage(e.halfWidth, d));
+          continue;
+        }
+        const double u = dx * inverseA, scaled2 = u * u + v2;
+        if (scaled2 >= far || scaled2 <= near) continue;
+        const double scaled = std::sqrt(scaled2), off = scaled - 1;
+        // Farther than the reach where the scaled radius cannot change fast
+        // enough near the pixel to reach 1 within it: its gradient
+        // (x/a^2, y/b^2)/scaled, with x and y at most the reach beyond the
+        // pixel's, and the scaled radius at least 1 outside the ellipse and
+        // at most `lowest` less than the pixel's inside it.
+        const double gx = (std::abs(dx) + reach) * inverseA2, gy = (across + reach) * inverseB2;
+        const double gradient2 = reach2 * (gx * gx + gy * gy);
+        if (off > 0 ? off * off >= gradient2
+                    : scaled > lowest && off * off * (scaled - lowest) * (scaled - lowest) >= gradient2) {
+          continue;
+        }
+        // |p| |1 - 1/scaled| <= solid, squared (not at the centre itself).
+        if (scaled2 > 0 && (dx * dx + dy2) * off * off <= solid2 * scaled2) {
+          pixels[x] = mark.colour;
+          continue;
+        }
+        soft[count] = x;
+        along[count] = std::abs(dx);
+        radius[count] = scaled;
+        if (++count == kBatch) lay();
+      }
+      lay();
     };
     paint(row.outerLeft, row.innerLeft);
     paint(row.innerRight, row.outerRight);
@@ -85,9 +130,16 @@ void PaintArrow(Image& target, const Mark& mark, Rect region) {
       if (span.last <= span.first) span = {head.left, head.right()};
       span = {std::min(span.first, head.left), std::max(span.last, head.right())};
     }
+    // Away from the head's box the head covers nothing: the shaft alone.
+    const bool headRow = y >= head.top && y < head.bottom();
     Pixel* pixels = target.row(y);
     for (int x = std::max(span.first, region.left); x < std::min(span.last, region.right()); ++x) {
-      pixels[x] = Blend(pixels[x], mark.colour, shapes::ArrowCoverage(arrow, shapes::CentreOf(x, y)));
+      const Vec p = shapes::CentreOf(x, y);
+      const double cover =
+          headRow && x >= head.left && x < head.right()
+              ? shapes::ArrowCoverage(arrow, p)
+              : shapes::StrokeCoverage(arrow.halfWidth, shapes::DistanceToSegment(p, arrow.tail, arrow.shaftEnd));
+      pixels[x] = Blend(pixels[x], mark.colour, cover);
     }
   }
 }
@@ -267,9 +319,22 @@ void PaintMarks(Image& target, const Image& frozen, std::span<const Mark> marks,
   for (const Mark& mark : marks) add(mark);
   if (draft) add(*draft);
 
-  CopyRows(target, frozen, region);
+  // A mosaic over the whole region hides the frozen picture and every mark
+  // before it there: the painting starts from the last such one.
+  std::size_t first = meeting.size();
+  while (first > 0 && !(meeting[first - 1].mark->tool == Tool::Mosaic &&
+                        meeting[first - 1].reach == region)) {
+    --first;
+  }
+  if (first > 0) {
+    --first;
+  } else {
+    CopyRows(target, frozen, region);
+  }
   PathPainter paths;
-  for (const Meeting& m : meeting) PaintMark(target, frozen, *m.mark, m.reach, paths);
+  for (std::size_t i = first; i < meeting.size(); ++i) {
+    PaintMark(target, frozen, *meeting[i].mark, meeting[i].reach, paths);
+  }
 }
 
 }  // namespace core::marks

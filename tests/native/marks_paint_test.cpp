@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
 #include "core/marks/mark.h"
+#include "core/marks/mark_shapes.h"
 
 namespace core::marks {
 namespace {
@@ -102,6 +104,106 @@ TEST(PaintEllipse, AFlatEllipseWithTheDistanceToItsNearestPoint) {
                           {20, 15, Rgb(210, 43, 58)},    {20, 16, kUnder},
                           {15, 18, Rgb(212, 42, 55)},    {16, 18, Rgb(117, 134, 179)},
                       });
+}
+
+// The true distance from (px, py) to the ellipse x = a cos t, y = b sin t,
+// worked out apart from the painter: the nearest of many points of the
+// quarter the point folds onto, refined by golden sections.
+double NearestOnEllipse(double px, double py, double a, double b) {
+  px = std::abs(px);
+  py = std::abs(py);
+  const auto squared = [&](double t) {
+    const double dx = px - a * std::cos(t), dy = py - b * std::sin(t);
+    return dx * dx + dy * dy;
+  };
+  constexpr int kSamples = 256;
+  constexpr double kQuarter = 1.5707963267948966;
+  int best = 0;
+  for (int i = 1; i <= kSamples; ++i) {
+    if (squared(kQuarter * i / kSamples) < squared(kQuarter * best / kSamples)) best = i;
+  }
+  double low = kQuarter * std::max(0, best - 1) / kSamples;
+  double high = kQuarter * std::min(kSamples, best + 1) / kSamples;
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  for (int i = 0; i < 60; ++i) {
+    const double m1 = high - ratio * (high - low), m2 = low + ratio * (high - low);
+    if (squared(m1) < squared(m2)) {
+      high = m2;
+    } else {
+      low = m1;
+    }
+  }
+  return std::sqrt(squared((low + high) / 2));
+}
+
+// How far the painter's distance to the ellipse may be from the true one.
+constexpr double kDistanceBound = 1e-3;
+
+TEST(PaintEllipse, EveryPixelOfTheBoxAsTheTrueDistanceGivesIt) {
+  // Round, flat, tall, thin and tiny ellipses: each pixel of the box covered
+  // by clamp(w/2 + 0.5 - d, 0, 1) of the colour, d the true distance to the
+  // middle line give or take kDistanceBound, and none outside the box. So a
+  // pixel wholly inside or outside the stroke is exact, and a channel of a
+  // soft edge is at most one off the value the true distance gives.
+  struct Case {
+    const char* name;
+    Width width;
+    PointRecord from, to;
+  };
+  const Case cases[] = {
+      {"circle", Width::Medium, {20, 20}, {220, 220}},
+      {"flat", Width::Thick, {5, 100}, {335, 141}},
+      {"very flat", Width::Thin, {5, 100}, {335, 109}},
+      {"tall", Width::Medium, {150, 2}, {181, 338}},
+      {"a half screen's shape", Width::Medium, {10, 10}, {330, 190}},
+      {"little wider than the stroke", Width::Thick, {40, 40}, {53, 160}},
+      {"tiny", Width::Thin, {60, 60}, {64, 63}},
+      {"flat about a pixel's centre", Width::Thin, {10, 300}, {157, 305}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mark mark = Make(Tool::Ellipse, kRed, c.width, {c.from, c.to});
+    const Image image = Painted(Image(340, 340, kUnder), {mark});
+    const double halfWidth = shapes::StrokeWidthOf(mark) / 2.0;
+    const int left = std::min(c.from.x, c.to.x), top = std::min(c.from.y, c.to.y);
+    const int width = std::abs(c.to.x - c.from.x), height = std::abs(c.to.y - c.from.y);
+    const double a = width / 2.0 - halfWidth, b = height / 2.0 - halfWidth;
+    ASSERT_GT(std::min(a, b), 0);
+    int wrong = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const Pixel got = image.at(x, y);
+        if (x < left || x >= left + width || y < top || y >= top + height) {
+          if (got != kUnder && ++wrong <= 5) {
+            ADD_FAILURE() << "outside at (" << x << ", " << y << ")";
+          }
+          continue;
+        }
+        const double d =
+            NearestOnEllipse(x + 0.5 - (left + width / 2.0), y + 0.5 - (top + height / 2.0), a, b);
+        const auto cover = [&](double distance) {
+          return std::clamp(halfWidth + 0.5 - distance, 0.0, 1.0);
+        };
+        // The channel as laid over by the least and the most coverage the
+        // bound allows (halves go up, with the painter's lift).
+        const auto within = [&](int under, int colour, int channel) {
+          const auto laid = [&](double a) {
+            return static_cast<int>(std::floor(under + (colour - under) * a + 0.5 + 1e-4));
+          };
+          const int one = laid(cover(d + kDistanceBound)), other = laid(cover(d - kDistanceBound));
+          return channel >= std::min(one, other) && channel <= std::max(one, other);
+        };
+        if (!(within(RedOf(kUnder), RedOf(kRed), RedOf(got)) &&
+              within(GreenOf(kUnder), GreenOf(kRed), GreenOf(got)) &&
+              within(BlueOf(kUnder), BlueOf(kRed), BlueOf(got))) &&
+            ++wrong <= 5) {
+          ADD_FAILURE() << "at (" << x << ", " << y << "): distance " << d << ", coverage "
+                        << cover(d);
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST(PaintArrow, AShaftIntoATriangularHead) {
