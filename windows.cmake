@@ -24,6 +24,7 @@ add_library(capture_runtime STATIC
   runtime/memory.cpp
   runtime/overlay.cpp
   runtime/painting.cpp
+  runtime/png_encoder.cpp
   runtime/program.cpp
   runtime/save_dialog.cpp
   runtime/screen.cpp
@@ -41,6 +42,7 @@ add_library(capture_runtime STATIC
 # The screen's picture is taken first: the libraries that only later steps use
 # (the save dialog, the desktop folder, OLE and the clipboard picture) are
 # loaded on the first call into them, not before the program's first line.
+# The PNG encoder is reached through OLE alone.
 set(LATER_DLLS shell32 comdlg32 ole32 oleaut32 comctl32)
 set(LATER_LIBS ${LATER_DLLS})
 if(MSVC)
