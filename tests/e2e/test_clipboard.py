@@ -18,6 +18,18 @@ NOTICE_SIZE = (800, 32)
 EARLIER_TEXT = "held before the copy 42"
 
 
+def first_deflate_block_type(png):
+    """The type of the first deflate block of a PNG's pixels: 0 stored, 1
+    fixed, 2 dynamic codes."""
+    at = 8
+    while at < len(png):
+        size, = struct.unpack_from(">I", png, at)
+        if png[at + 4:at + 8] == b"IDAT":
+            return (png[at + 8 + 2] >> 1) & 3  # after the two bytes of the zlib header
+        at += 12 + size
+    raise ValueError("a PNG without pixels")
+
+
 def expected_rectangle(start, last_move):
     """(left, top, width, height) between the press and the last move."""
     (x0, y0), (x1, y1) = start, last_move
@@ -191,6 +203,10 @@ class ClipboardCase(ClipboardBed):
                     pasted = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target],
                                             env=bed.env_x(), capture_output=True, timeout=60).stdout
                     self.assertTrue(pasted, f"nothing to paste as {target} once Wine is gone")
+                    if target == "image/png":
+                        self.assertNotEqual(first_deflate_block_type(pasted), 0,
+                                            "the PNG pasted is not the program's compressed one "
+                                            "but one of stored blocks made from the BMP")
                     self.assert_picture(bed.picture.crop(x, y, cw, ch), read(pasted),
                                         f"{what} ({target})")
 
