@@ -158,6 +158,7 @@ if(HAVE_GTEST)
     tests/wine/runtime_events_test.cpp
     tests/wine/several_windows_test.cpp
     tests/wine/clipboard_test.cpp
+    tests/wine/save_selection_test.cpp
     tests/wine/file_replace_test.cpp
     tests/wine/save_dialog_test.cpp
     tests/wine/text_field_test.cpp

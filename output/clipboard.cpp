@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "output/cut_out.h"
 #include "runtime/handles.h"
 #include "runtime/png_encoder.h"
 #include "runtime/program.h"
@@ -175,10 +176,7 @@ bool SetClipboardPicture(std::span<const std::uint8_t> bytes, std::span<const st
 }
 
 Outcome CopyPictureToClipboard(const rt::DrawPanel& cutOut, rt::NativeHandle owner) {
-  const core::Image& pixels = cutOut.kept().image();
-  const bool copied =
-      SetClipboardPicture(cutOut.GetPicture(),
-                          rt::PngBytes(pixels, pixels.bounds(), rt::ScreenDpi(owner.value)), owner);
+  const bool copied = SetClipboardPicture(cutOut.GetPicture(), CutOutPng(cutOut), owner);
   if (!copied) return {OutcomeKind::CopyFailed, L""};
   return {OutcomeKind::Copied, kClipboardMessage};
 }
