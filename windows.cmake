@@ -125,6 +125,11 @@ add_executable(clipboard_export tools/clipboard_export.cpp)
 target_link_libraries(clipboard_export PRIVATE user32)
 unicode_entry(clipboard_export)
 
+# A PNG save against a BMP save, and the PNG encoder per megapixel.
+add_executable(png_bench bench/png_bench.cpp)
+target_link_libraries(png_bench PRIVATE capture_runtime)
+unicode_entry(png_bench)
+
 add_executable(file_bench bench/file_bench.cpp)
 target_link_libraries(file_bench PRIVATE capture_runtime)
 unicode_entry(file_bench)

@@ -19,6 +19,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/desktop_picture.h"
 #include "core/kept_image.h"
 #include "core/picture_bytes.h"
 #include "output/clipboard.h"
@@ -83,10 +84,8 @@ int wmain() {
                                      GetModuleHandleW(nullptr), nullptr);
   bool ok = true;
   for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
-    core::Image screen(w, h, 0);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) screen.row(y)[x] = core::Rgb(x & 255, y & 255, (x ^ y) & 255);
-    }
+    // A screen at work: the PNG's cost depends on what it compresses.
+    core::Image screen = bench::Desktop(w, h);
     core::KeptImage board(w, h, core::Rgb(0xF0, 0xF0, 0xF0));
     board.SetBackgroundPicture(std::move(screen));
     const core::Rect selection{0, 0, w, h};
