@@ -4,6 +4,7 @@
 #include <wincodec.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "runtime/handles.h"
@@ -25,20 +26,92 @@ void PackBgrRow(const core::Pixel* in, int width, std::uint8_t* out) {
   }
 }
 
-// The bytes the stream holds, from its start to its end.
-std::vector<std::uint8_t> StreamBytes(IStream* stream) {
-  HGLOBAL block = nullptr;
-  STATSTG stat{};
-  if (FAILED(GetHGlobalFromStream(stream, &block)) || FAILED(stream->Stat(&stat, STATFLAG_NONAME))) {
-    return {};
+// A stream into memory that grows by doubling: the system's stream on a
+// global block grows to each write's end exactly, copying what it holds
+// each time, which makes a large PNG cost the square of its size.
+class GrowingStream final : public IStream {
+ public:
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_ISequentialStream || iid == IID_IStream) {
+      *out = static_cast<IStream*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
   }
-  const std::size_t size = static_cast<std::size_t>(stat.cbSize.QuadPart);
-  if (size == 0 || size > GlobalSize(block)) return {};
-  const GlobalLockGuard memory(block);
-  if (!memory.get()) return {};
-  const auto* at = static_cast<const std::uint8_t*>(memory.get());
-  return std::vector<std::uint8_t>(at, at + size);
-}
+  // Made with new; the last reference deletes it.
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE Read(void* out, ULONG size, ULONG* done) override {
+    const std::size_t n = position_ < bytes_.size() ? std::min<std::size_t>(size, bytes_.size() - position_) : 0;
+    if (n) std::memcpy(out, bytes_.data() + position_, n);
+    position_ += n;
+    if (done) *done = static_cast<ULONG>(n);
+    return n == size ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void* in, ULONG size, ULONG* done) override {
+    if (done) *done = 0;
+    if (!in) return STG_E_INVALIDPOINTER;
+    const std::size_t end = position_ + size;
+    if (end > bytes_.size()) {
+      if (end > bytes_.capacity()) bytes_.reserve(std::max(end, 2 * bytes_.capacity()));
+      bytes_.resize(end);
+    }
+    std::memcpy(bytes_.data() + position_, in, size);
+    position_ = end;
+    if (done) *done = size;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* at) override {
+    const std::int64_t base = origin == STREAM_SEEK_SET   ? 0
+                              : origin == STREAM_SEEK_CUR ? static_cast<std::int64_t>(position_)
+                              : origin == STREAM_SEEK_END ? static_cast<std::int64_t>(bytes_.size())
+                                                          : -1;
+    if (base < 0) return STG_E_INVALIDFUNCTION;
+    const std::int64_t to = base + move.QuadPart;
+    if (to < 0) return STG_E_INVALIDFUNCTION;
+    position_ = static_cast<std::size_t>(to);
+    if (at) at->QuadPart = position_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER size) override {
+    bytes_.resize(static_cast<std::size_t>(size.QuadPart));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+    return STG_E_INVALIDFUNCTION;
+  }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+    if (!stat) return STG_E_INVALIDPOINTER;
+    *stat = STATSTG{};
+    stat->type = STGTY_STREAM;
+    stat->cbSize.QuadPart = bytes_.size();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+  std::atomic<ULONG> references_{1};
+};
 
 }  // namespace
 
@@ -51,9 +124,8 @@ std::vector<std::uint8_t> PngBytes(const core::Image& image, core::Rect area, un
                               IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put())))) {
     return {};
   }
-  // The stream frees its memory when it is released.
-  ComRef<IStream> stream;
-  if (CreateStreamOnHGlobal(nullptr, TRUE, stream.put()) != S_OK) return {};
+  ComRef<GrowingStream> stream;
+  *stream.put() = new GrowingStream;
   ComRef<IWICBitmapEncoder> encoder;
   ComRef<IWICBitmapFrameEncode> frame;
   ComRef<IPropertyBag2> options;
@@ -85,7 +157,7 @@ std::vector<std::uint8_t> PngBytes(const core::Image& image, core::Rect area, un
     }
   }
   if (FAILED(frame->Commit()) || FAILED(encoder->Commit())) return {};
-  return StreamBytes(stream.get());
+  return stream->Take();
 }
 
 unsigned ScreenDpi(HWND window) {
