@@ -25,6 +25,7 @@ add_library(capture_runtime STATIC
   runtime/menu.cpp
   runtime/overlay.cpp
   runtime/painting.cpp
+  runtime/png_encoder.cpp
   runtime/program.cpp
   runtime/save_dialog.cpp
   runtime/scaled_board.cpp
@@ -44,6 +45,7 @@ add_library(capture_runtime STATIC
 # The screen's picture is taken first: the libraries that only later steps use
 # (the save dialog, the desktop folder, OLE and the clipboard picture) are
 # loaded on the first call into them, not before the program's first line.
+# The PNG encoder is reached through OLE alone.
 set(LATER_DLLS shell32 comdlg32 ole32 oleaut32 comctl32)
 set(LATER_LIBS ${LATER_DLLS})
 if(MSVC)
@@ -128,6 +130,11 @@ add_executable(clipboard_export tools/clipboard_export.cpp)
 target_link_libraries(clipboard_export PRIVATE user32)
 unicode_entry(clipboard_export)
 
+# A PNG save against a BMP save, and the PNG encoder per megapixel.
+add_executable(png_bench bench/png_bench.cpp)
+target_link_libraries(png_bench PRIVATE capture_runtime)
+unicode_entry(png_bench)
+
 add_executable(file_bench bench/file_bench.cpp)
 target_link_libraries(file_bench PRIVATE capture_runtime)
 unicode_entry(file_bench)
@@ -161,6 +168,7 @@ if(HAVE_GTEST)
     tests/wine/runtime_events_test.cpp
     tests/wine/several_windows_test.cpp
     tests/wine/clipboard_test.cpp
+    tests/wine/save_selection_test.cpp
     tests/wine/file_replace_test.cpp
     tests/wine/save_dialog_test.cpp
     tests/wine/text_field_test.cpp

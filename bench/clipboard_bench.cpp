@@ -1,9 +1,11 @@
 // Prints the time of one full-screen copy to the clipboard as the program does
-// it (the cut-out and its picture bytes, then the bytes to a bitmap through
-// the system's picture loader and onto the clipboard) beside the time of the
-// system calls of that copy alone on the same picture bytes, and the program's
-// own work in it (the cut-out and its picture bytes) timed by itself, so that
-// its share is visible. The system calls alone vary by a fifth from one copy
+// it (the cut-out and its picture bytes, its PNG from the system's encoder,
+// then the bytes to a bitmap through the system's picture loader and all
+// three formats onto the clipboard) beside the time of the system calls of a
+// copy of the bitmap alone on the same picture bytes, the PNG encoder's time,
+// and the program's own work in it (the cut-out, its picture bytes and the
+// copies of the DIB and the PNG into their clipboard blocks) timed by itself,
+// so that its share is visible. The system calls alone vary by a fifth from one copy
 // to the next here, more than the program's own work takes: hence medians of
 // many turns, and the own work timed directly rather than as a difference.
 // Runs under Wine or on Windows.
@@ -14,11 +16,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
+#include "bench/desktop_picture.h"
 #include "core/kept_image.h"
 #include "core/picture_bytes.h"
 #include "output/clipboard.h"
+#include "runtime/png_encoder.h"
 
 namespace {
 
@@ -79,33 +84,53 @@ int wmain() {
                                      GetModuleHandleW(nullptr), nullptr);
   bool ok = true;
   for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
-    core::Image screen(w, h, 0);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) screen.row(y)[x] = core::Rgb(x & 255, y & 255, (x ^ y) & 255);
-    }
+    // A screen at work: the PNG's cost depends on what it compresses.
+    core::Image screen = bench::Desktop(w, h);
     core::KeptImage board(w, h, core::Rgb(0xF0, 0xF0, 0xF0));
     board.SetBackgroundPicture(std::move(screen));
     const core::Rect selection{0, 0, w, h};
 
     const core::PictureBytes bytes = core::MakePictureBytes(board.image());
-    // The program's own work: a cut-out of the whole screen and its bytes.
+    const std::vector<std::uint8_t> png = rt::PngBytes(board.image(), selection, 96);
+    // The cut-out of the whole screen, as the program makes it.
     const auto cutOut = [&] {
       core::KeptImage cut(32, 20, core::Rgb(0xFF, 0xFF, 0xFF));
       cut.Resize(selection.width, selection.height);
       cut.CopyFrom(board, selection, 0, 0);
-      return cut.Picture();
+      return cut;
+    };
+    // The copy of bytes into a clipboard block, as the DIB and the PNG are.
+    const auto intoBlock = [](std::span<const std::uint8_t> data) {
+      const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, data.size());
+      std::memcpy(GlobalLock(block), data.data(), data.size());
+      GlobalUnlock(block);
+      GlobalFree(block);
     };
     // Taken in turns, so that a busy moment of the machine hits all alike.
-    std::vector<double> program, alone, own;
+    std::vector<double> program, alone, encoder, own;
     for (int turn = 0; turn < 15; ++turn) {
-      program.push_back(Time([&] { ok = SetClipboardPicture(cutOut(), {owner}) && ok; }));
+      program.push_back(Time([&] {
+        const core::KeptImage cut = cutOut();
+        ok = SetClipboardPicture(cut.Picture(), rt::PngBytes(cut.image(), cut.bounds(), 96),
+                                 {owner}) && ok;
+      }));
       alone.push_back(Time([&] { ok = SystemCallsAlone(bytes, owner) && ok; }));
-      own.push_back(Time([&] { ok = cutOut().size() == bytes.size() && ok; }));
+      encoder.push_back(Time([&] { ok = !rt::PngBytes(board.image(), selection, 96).empty() && ok; }));
+      own.push_back(Time([&] {
+        const core::PictureBytes cut = cutOut().Picture();
+        intoBlock(std::span(cut).subspan(14));
+        intoBlock(png);
+        ok = cut.size() == bytes.size() && ok;
+      }));
     }
-    const double p = Median(program), a = Median(alone), o = Median(own);
-    std::printf("clipboard copy %dx%d: %.1f ms; its system calls alone: %.1f ms; the program's "
-                "own work: %.1f ms, a share of %.0f%%%s\n",
-                w, h, p * 1e3, a * 1e3, o * 1e3, 100 * o / p, ok ? "" : " (a copy FAILED)");
+    const double p = Median(program), a = Median(alone), e = Median(encoder), o = Median(own);
+    const double megapixels = w * static_cast<double>(h) / 1e6;
+    std::printf("clipboard copy %dx%d, three formats: %.1f ms; the bitmap alone, its system calls: "
+                "%.1f ms; of the three: the PNG encoder %.1f ms (%.1f ms per megapixel, %zu bytes "
+                "against %zu of the DIB), the program's own work %.1f ms, %.0f%% of the system's "
+                "part (%.1f ms)%s\n",
+                w, h, p * 1e3, a * 1e3, e * 1e3, e * 1e3 / megapixels, png.size(), bytes.size() - 14,
+                o * 1e3, 100 * o / (p - o), (p - o) * 1e3, ok ? "" : " (a copy FAILED)");
   }
   DestroyWindow(owner);
   OleUninitialize();

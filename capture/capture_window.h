@@ -13,7 +13,7 @@ inline constexpr wchar_t kOneCapture[] = L"capture.frozen-screen";
 // The settings of its save dialog, 通用对话框.
 inline constexpr rt::CommonDlgSettings kSaveDialog{
     .title = L"",
-    .filter = L"JPG文件|*.jpg|BMP文件|*.bmp",
+    .filter = L"JPG文件|*.jpg|BMP文件|*.bmp|PNG文件|*.png",
     .initialFilter = 1,
     .defaultExtension = L"jpg",
     .askBeforeOverwriting = true,

@@ -9,6 +9,10 @@
 // chose, which replaces (the save dialog asked first).
 enum class SaveTarget { DefaultName, ChosenName };
 
-// Writes the whole of `cutOut`'s kept image to `path` as picture bytes: Stored
-// with the path actually written, or SaveFailed with `path`.
+// Writes the whole of `cutOut`'s kept image to `path`: as a PNG when the name
+// ends in ".png" (in any case), else as picture bytes (BMP, whatever the
+// extension). Stored with the path actually written, or SaveFailed with `path`.
 Outcome SavePictureToFile(const rt::DrawPanel& cutOut, std::wstring_view path, SaveTarget target);
+
+// Whether `path` names a PNG file: its name ends in ".png", in any case.
+bool IsPngPath(std::wstring_view path);

@@ -8,16 +8,19 @@
 // Prints "desktop " and the Linux path of the desktop folder (the folder the
 // program saves into by default), then "ready" once it watches the clipboard. Each time a Windows program
 // (not Wine's bridge, which brings in what X programs copy) changes it, the
-// clipboard's bitmap is written to OUT.bmp at once: a picture the bridge
-// replaces a moment later (an X owner that never answers) is still kept.
+// clipboard's bitmap is written to OUT.bmp at once, and its PNG (the format
+// "PNG"), byte for byte as the program put it there, to OUT.png beside it
+// (the same name with ".png" for ".bmp"); without a PNG there is no OUT.png.
+// A picture the bridge replaces a moment later (an X owner that never
+// answers) is still kept.
 // Then on one line "take" on its input it reports the last such change. While
 // it waits it also keeps Wine's processes, and with them the clipboard, alive.
 //
 // Prints one line of what happened; exit codes:
-//   0  OUT.bmp holds the copied picture
+//   0  OUT.bmp (and OUT.png when there was one) holds the copied picture
 //   3  no Windows program changed the clipboard since "ready"
 //   4  the last change holds no bitmap, or the clipboard could not be opened
-//   5  OUT.bmp could not be written
+//   5  OUT.bmp or OUT.png could not be written
 //   6  the input ended without "take" (the launcher is gone)
 
 #ifndef UNICODE
@@ -72,6 +75,27 @@ bool WriteAll(HANDLE file, const void* data, std::size_t size) {
   return true;
 }
 
+// Writes `size` bytes as the whole of the file at `path`; a file not written
+// in full is removed.
+bool WriteFileBytes(const wchar_t* path, const void* data, std::size_t size) {
+  const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool written = WriteAll(file, data, size);
+  if (!CloseHandle(file) || !written) {
+    DeleteFileW(path);
+    return false;
+  }
+  return true;
+}
+
+// OUT.png beside OUT.bmp: ".bmp" at the end replaced, else ".png" added.
+std::wstring PngPathBeside(const std::wstring& bmp) {
+  const std::size_t n = bmp.size();
+  if (n >= 4 && _wcsicmp(bmp.c_str() + n - 4, L".bmp") == 0) return bmp.substr(0, n - 4) + L".png";
+  return bmp + L".png";
+}
+
 // Writes the clipboard's DIB as a BMP file; what happened, and its exit code
 // in `code`.
 const char* WriteBmp(const wchar_t* path, const void* dib, std::size_t size, int* code) {
@@ -104,6 +128,7 @@ const char* WriteBmp(const wchar_t* path, const void* dib, std::size_t size, int
 // replaces it with what an X program offers (or fails to offer).
 struct Watch {
   std::wstring path;
+  std::wstring pngPath;
   int outcome = -1;  // -1: no change by a Windows program yet
   std::string said;
 };
@@ -126,11 +151,22 @@ void TakeChange() {
   if (dib) {
     watch->said = WriteBmp(watch->path.c_str(), dib, GlobalSize(data), &watch->outcome);
     GlobalUnlock(data);
+    const HANDLE png = GetClipboardData(RegisterClipboardFormatW(L"PNG"));
+    const void* pngBytes = png ? GlobalLock(png) : nullptr;
+    DeleteFileW(watch->pngPath.c_str());
+    if (pngBytes) {
+      if (watch->outcome == 0 && !WriteFileBytes(watch->pngPath.c_str(), pngBytes, GlobalSize(png))) {
+        watch->outcome = 5;
+        watch->said = "the PNG file could not be written";
+      }
+      GlobalUnlock(png);
+    }
   } else if (watch->outcome != 0) {
     // A change without a bitmap after the program's picture was kept (as
     // the clipboard passes between the program and Wine's bridge) leaves
     // that picture.
     DeleteFileW(watch->path.c_str());
+    DeleteFileW(watch->pngPath.c_str());
     watch->outcome = 4;
     watch->said = "the clipboard holds no bitmap";
   }
@@ -201,6 +237,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   Watch state;
   state.path = WindowsPath(argv[1]);
+  state.pngPath = PngPathBeside(state.path);
   watch = &state;
   WNDCLASSW kind{};
   kind.lpfnWndProc = WatchProc;

@@ -1,9 +1,12 @@
 // Keeps a picture on the X clipboard after the program that copied it is gone.
 //
 //   clipboard_keeper check       exits 0 when the X display opens and answers
-//   clipboard_keeper keep FILE   reads FILE (a BMP), then a process in the
-//                                background owns CLIPBOARD and offers the
-//                                picture as image/png and image/bmp until
+//   clipboard_keeper keep FILE   reads FILE (a BMP) and the PNG of the same
+//                                picture beside it (FILE with ".png" for
+//                                ".bmp"), then a process in the background
+//                                owns CLIPBOARD and offers the picture as
+//                                image/png (that PNG as it is; made from the
+//                                BMP when there is none) and image/bmp until
 //                                another program takes the clipboard; exits 0
 //                                once that process owns it
 //
@@ -18,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -302,11 +306,33 @@ std::optional<Bytes> ReadFile(const char* path) {
   return bytes;
 }
 
+// FILE.png beside FILE.bmp: ".bmp" at the end replaced, else ".png" added.
+std::string PngPathBeside(const std::string& bmp) {
+  const std::size_t n = bmp.size();
+  if (n >= 4 && strcasecmp(bmp.c_str() + n - 4, ".bmp") == 0) return bmp.substr(0, n - 4) + ".png";
+  return bmp + ".png";
+}
+
+bool IsPng(const Bytes& b) {
+  static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  return b.size() > sizeof kSignature && std::memcmp(b.data(), kSignature, sizeof kSignature) == 0;
+}
+
 int Keep(const char* path) {
   const auto bmp = ReadFile(path);
   if (!bmp) return Fail("the picture file cannot be read");
-  const auto png = PngOfBmp(*bmp);
-  if (!png) return Fail("the picture file is not a 24- or 32-bit BMP");
+  // The PNG that the program copied, as it copied it; a picture copied
+  // without one gets one made here.
+  const std::string pngPath = PngPathBeside(path);
+  std::optional<Bytes> png;
+  if (access(pngPath.c_str(), F_OK) == 0) {
+    png = ReadFile(pngPath.c_str());
+    if (!png || !IsPng(*png)) return Fail("the PNG file beside the picture cannot be read or is no PNG");
+    if (bmp->size() < 54 || (*bmp)[0] != 'B' || (*bmp)[1] != 'M') return Fail("the picture file is not a BMP");
+  } else {
+    png = PngOfBmp(*bmp);
+    if (!png) return Fail("the picture file is not a 24- or 32-bit BMP");
+  }
   Display* d = OpenDisplay();
   if (!d) return Fail("the X display cannot be opened");
   XCloseDisplay(d);

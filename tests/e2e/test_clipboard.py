@@ -1,10 +1,11 @@
-"""Ctrl+C: the selection goes to the clipboard as a bitmap in every state and
-stays there after the program ended; the notice reports the copy; a clipboard
-that another program keeps open makes the copy fail and leaves the clipboard
-as it was."""
+"""Ctrl+C: the selection goes to the clipboard as a bitmap, a 24-bit DIB and a
+PNG in every state and stays there after the program ended; the notice
+reports the copy; a clipboard that another program keeps open makes the copy
+fail and leaves the clipboard as it was."""
 
 import os
 import re
+import struct
 import subprocess
 import time
 import unittest
@@ -15,6 +16,18 @@ from test_startup import ScreenCase
 
 NOTICE_SIZE = (800, 32)
 EARLIER_TEXT = "held before the copy 42"
+
+
+def first_deflate_block_type(png):
+    """The type of the first deflate block of a PNG's pixels: 0 stored, 1
+    fixed, 2 dynamic codes."""
+    at = 8
+    while at < len(png):
+        size, = struct.unpack_from(">I", png, at)
+        if png[at + 4:at + 8] == b"IDAT":
+            return (png[at + 8 + 2] >> 1) & 3  # after the two bytes of the zlib header
+        at += 12 + size
+    raise ValueError("a PNG without pixels")
 
 
 def expected_rectangle(start, last_move):
@@ -87,6 +100,50 @@ class ClipboardBed(ScreenCase):
             return None, out.strip()
         return Picture.from_bmp(path.read_bytes()), out.strip()
 
+    def clipboard_formats(self):
+        """What the clipboard holds in each picture format, read back by
+        wintool: the formats offered, in order, and {"bitmap": Picture,
+        "dib": (header fields, Picture), "png": bytes} for those there."""
+        prefix = work_dir() / "clipboard-formats"
+        files = {kind: Path(f"{prefix}.{ext}") for kind, ext in
+                 (("bitmap", "bitmap.bmp"), ("dib", "dib"), ("png", "png"))}
+        for path in files.values():
+            path.unlink(missing_ok=True)
+        code, out = self.bed.wintool("clipboard-formats", "Z:" + str(prefix))
+        self.assertEqual(code, 0, out)
+        offered = out.strip().split()[1:]
+        got = {}
+        if files["bitmap"].is_file():
+            got["bitmap"] = Picture.from_bmp(files["bitmap"].read_bytes())
+        if files["dib"].is_file():
+            dib = files["dib"].read_bytes()
+            fields = struct.unpack_from("<IiiHHIIiiII", dib, 0)
+            header = dict(zip(("size", "width", "height", "planes", "bits", "compression",
+                               "image_size", "x_pels_per_metre", "y_pels_per_metre",
+                               "colours_used", "colours_important"), fields))
+            as_file = b"BM" + struct.pack("<IHHI", 14 + len(dib), 0, 0, 14 + header["size"]) + dib
+            got["dib"] = header, Picture.from_bmp(as_file)
+        if files["png"].is_file():
+            got["png"] = files["png"].read_bytes()
+        return offered, got
+
+    def assert_picture_in_every_format(self, expected, what):
+        """The clipboard offers the bitmap, a 24-bit BI_RGB DIB at the screen's
+        96 DPI (3780 pixels a metre) and a PNG, each `expected` exactly."""
+        from test_release import png_picture
+        offered, got = self.clipboard_formats()
+        for name in ("2", "8", "PNG"):  # CF_BITMAP, CF_DIB and the registered "PNG"
+            self.assertIn(name, offered, f"{what}: the clipboard offers {offered}")
+        self.assertEqual(set(got), {"bitmap", "dib", "png"}, what)
+        header, dib = got["dib"]
+        self.assertEqual((header["size"], header["planes"], header["bits"], header["compression"],
+                          header["x_pels_per_metre"], header["y_pels_per_metre"]),
+                         (40, 1, 24, 0, 3780, 3780),
+                         f"{what}: the DIB's header size, planes, bits, compression, resolution")
+        self.assert_picture(expected, got["bitmap"], what + " (bitmap)")
+        self.assert_picture(expected, dib, what + " (DIB)")
+        self.assert_picture(expected, png_picture(got["png"]), what + " (PNG)")
+
     def clipboard_text(self):
         """The text the X side gets from the clipboard (Wine exports it)."""
         result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
@@ -141,11 +198,17 @@ class ClipboardCase(ClipboardBed):
                 self.copy(window)
                 self.assertEqual(bed.wait_exit(launcher, 120), 0, launcher.err_path.read_text())
                 wait_until_wine_is_gone()
-                pasted = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "image/png"],
-                                        env=bed.env_x(), capture_output=True, timeout=60).stdout
-                self.assertTrue(pasted, "nothing to paste as image/png once Wine is gone")
                 x, y, cw, ch = expected_rectangle(start, moves[-1])
-                self.assert_picture(bed.picture.crop(x, y, cw, ch), png_picture(pasted), what)
+                for target, read in (("image/png", png_picture), ("image/bmp", Picture.from_bmp)):
+                    pasted = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target],
+                                            env=bed.env_x(), capture_output=True, timeout=60).stdout
+                    self.assertTrue(pasted, f"nothing to paste as {target} once Wine is gone")
+                    if target == "image/png":
+                        self.assertNotEqual(first_deflate_block_type(pasted), 0,
+                                            "the PNG pasted is not the program's compressed one "
+                                            "but one of stored blocks made from the BMP")
+                    self.assert_picture(bed.picture.crop(x, y, cw, ch), read(pasted),
+                                        f"{what} ({target})")
 
     def launcher_window(self, launcher):
         """The capture window that run.sh's program shows (it covers the screen)."""
@@ -159,6 +222,15 @@ class ClipboardCase(ClipboardBed):
             self.assertTrue(launcher.running(), f"run.sh ended with {launcher.popen.returncode}")
             self.assertLess(time.monotonic(), deadline, "no capture window from run.sh")
             time.sleep(0.2)
+
+    def test_the_copy_offers_a_bitmap_a_dib_and_a_png_each_the_selection(self):
+        start, moves = (140, 90), [(600, 500), (1077, 641)]
+        proc, window = self.start()
+        self.drag(start, moves)
+        self.copy(window)
+        self.finish(proc, 0)
+        x, y, cw, ch = expected_rectangle(start, moves[-1])
+        self.assert_picture_in_every_format(self.bed.picture.crop(x, y, cw, ch), "after the end")
 
     def test_copy_and_save_of_one_selection_give_the_same_pixels(self):
         start, moves = (1200, 80), [(1100, 300), (1077, 263)]
@@ -205,6 +277,8 @@ class ClipboardCase(ClipboardBed):
                     self.assert_picture(bed.picture.crop(x, y, cw, ch), picture, what)
                 else:
                     self.assertIsNone(picture, f"a failed copy left a bitmap: {info}")
+                    offered, got = self.clipboard_formats()
+                    self.assertEqual(got, {}, f"a failed copy left a picture: {offered}")
                     self.assertEqual(self.clipboard_text(), EARLIER_TEXT,
                                      "a failed copy changed the clipboard's text")
 

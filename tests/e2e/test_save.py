@@ -1,5 +1,6 @@
 """Saving: a dragged rectangle of the frozen screen is written as a 24-bit BMP
-(named by the date and time, or as chosen in the save dialog), the notice bar
+(named by the date and time, or as chosen in the save dialog), or as a PNG
+under a name that ends in ".png", the notice bar
 fades out and ends the program; Back, Discard and the Esc keys; a save that
 cannot be made is reported and leaves nothing behind."""
 
@@ -32,7 +33,7 @@ NAME_FIELD_FROM_RIGHT, NAME_FIELD_FROM_BOTTOM = 330, 43
 TYPE_LIST_FROM_RIGHT, TYPE_LIST_FROM_BOTTOM = 90, 43
 CANCEL_FROM_RIGHT, CANCEL_FROM_BOTTOM = 40, 16
 # The extensions of the dialog's file types, in the order of its list.
-FILE_TYPES = (".jpg", ".bmp")
+FILE_TYPES = (".jpg", ".bmp", ".png")
 
 
 def rectangle(points):
@@ -491,6 +492,39 @@ class Save1366x768(SaveCases, SaveCase):
                 self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after Save as")
                 self.assertEqual(self.desktop_names(), [stored])
                 self.assert_picture_file(self.desktop / stored, rectangle(points))
+
+    def test_save_as_png_writes_a_compressed_png_of_the_selection(self):
+        """The PNG type chosen (a name typed without an extension) or a typed
+        name ending in ".png": a PNG, decoded here by the test's own reader,
+        of exactly the selection, far smaller than the BMP of it."""
+        from test_release import png_picture
+        last = (self.bed.width - 1, self.bed.height - 1)
+        cases = [  # what, points, type list index chosen first or None, typed, stored
+            ("PNG type chosen, nearly the whole screen", [(0, 0), (700, 400), last], 2,
+             "plain", "plain.png"),
+            ("a typed .png name", [(150, 450), (500, 700), (433, 661)], None,
+             "shot.png", "shot.png"),
+        ]
+        for what, points, kind, typed, stored in cases:
+            with self.subTest(what):
+                self.fresh()
+                proc, window = self.select(points)
+                dialog = self.open_save_as(proc, window, points[-1])
+                if kind is not None:
+                    self.bed.focus(dialog)
+                    self.choose_file_type(dialog, kind)
+                self.enter_file_name(dialog, typed)
+                self.assertEqual(self.bed.wait_exit(proc), 0, "exit code after Save as")
+                self.assertEqual(self.desktop_names(), [stored])
+                data = (self.desktop / stored).read_bytes()
+                rect = rectangle(points)
+                diff = self.bed.picture.crop(*rect).differences(png_picture(data))
+                self.assertIsNone(diff, f"{stored} is not the screen's {rect}")
+                bmp_size = 54 + (rect[2] * 3 + 3) // 4 * 4 * rect[3]
+                print(f"\n    {what}: {rect[2]}x{rect[3]} on the {self.bed.width}x"
+                      f"{self.bed.height} test desktop: PNG {len(data)} bytes, BMP {bmp_size} "
+                      f"bytes ({100 * len(data) / bmp_size:.1f}%)", flush=True)
+                self.assertLess(len(data), bmp_size // 2, "the PNG is not compressed")
 
     def test_cancelled_save_as_keeps_the_selection(self):
         points = [(1100, 600), (800, 300), (1001, 412)]

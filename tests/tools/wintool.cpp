@@ -19,6 +19,16 @@
 //                                       bottom-up BMP, print "WxH BPP
 //                                       COMPRESSION" of the clipboard's DIB
 //                                       (or "WxH bitmap"); exit 1 if none
+//   wintool clipboard-formats PREFIX    write what the clipboard holds in each
+//                                       picture format, each as its bytes
+//                                       are: PREFIX.bitmap.bmp (CF_BITMAP read
+//                                       back as a 24-bit BMP), PREFIX.dib (the
+//                                       CF_DIB block), PREFIX.png (the "PNG"
+//                                       block); a file only for a format that
+//                                       is there; print "formats:" and the
+//                                       formats offered in order (numbers, or
+//                                       names for registered ones); exit 1 if
+//                                       the clipboard cannot be opened
 //   wintool hold-clipboard MS           open the clipboard, print "open",
 //                                       keep it open MS milliseconds
 //   wintool set-clipboard-text TEXT     put TEXT on the clipboard as text
@@ -355,6 +365,47 @@ int clipboardBmp(const wchar_t* path) {
     return 1;
   }
   say(std::to_wstring(width) + L"x" + std::to_wstring(height) + what);
+  return 0;
+}
+
+bool writeBytes(const std::wstring& path, const void* data, size_t size) {
+  FILE* out = _wfopen(path.c_str(), L"wb");
+  if (!out) return false;
+  bool ok = std::fwrite(data, 1, size, out) == size;
+  return std::fclose(out) == 0 && ok;
+}
+
+// The bytes of the global block that the open clipboard holds in `format`
+// written to `path`; false when there is none.
+bool writeClipboardBlock(UINT format, const std::wstring& path) {
+  HANDLE data = GetClipboardData(format);
+  const void* at = data ? GlobalLock(data) : nullptr;
+  if (!at) return false;
+  const bool ok = writeBytes(path, at, GlobalSize(data));
+  GlobalUnlock(data);
+  return ok;
+}
+
+int clipboardFormats(const std::wstring& prefix) {
+  if (!openClipboard(nullptr)) {
+    say(L"clipboard busy");
+    return 1;
+  }
+  std::wstring offered = L"formats:";
+  for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
+    wchar_t name[128];
+    offered += L" " + (GetClipboardFormatNameW(format, name, 128) > 0 ? std::wstring(name)
+                                                                       : std::to_wstring(format));
+  }
+  if (auto bmp = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP))) {
+    int width = 0, height = 0;
+    std::vector<BYTE> bits;
+    if (bitmapTo24(bmp, width, height, bits)) writeBmp((prefix + L".bitmap.bmp").c_str(), width, height, bits);
+  }
+  writeClipboardBlock(CF_DIB, prefix + L".dib");
+  writeClipboardBlock(RegisterClipboardFormatW(L"PNG"), prefix + L".png");
+  CloseClipboard();
+  say(offered);
   return 0;
 }
 
@@ -742,7 +793,8 @@ int listedWindows(int count, int controls, int seconds) {
 
 int usage() {
   say(L"usage: wintool desktop | try-hotkey | hold-hotkey SECONDS | "
-      L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | hold-clipboard MS | "
+      L"read-box TITLE TIMEOUT_MS [leave] | clipboard-bmp OUT.bmp | clipboard-formats PREFIX | "
+      L"hold-clipboard MS | "
       L"set-clipboard-text TEXT | text-window TEXT SECONDS | take-mouse SECONDS | "
       L"topmost-window X Y W H SECONDS [front] | popup-window X Y W H SECONDS | "
       L"hold-file PATH SECONDS | nested-windows SECONDS | many-windows N SECONDS | "
@@ -763,6 +815,7 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"read-box" && argc == 5 && std::wstring(argv[4]) == L"leave")
     return readBox(argv[2], number(argv[3]), false);
   if (cmd == L"clipboard-bmp" && argc == 3) return clipboardBmp(argv[2]);
+  if (cmd == L"clipboard-formats" && argc == 3) return clipboardFormats(argv[2]);
   if (cmd == L"hold-clipboard" && argc == 3) return holdClipboard(number(argv[2]));
   if (cmd == L"set-clipboard-text" && argc == 3) return setClipboardText(argv[2]);
   if (cmd == L"text-window" && argc == 4) return textWindow(argv[2], number(argv[3]));

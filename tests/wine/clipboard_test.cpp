@@ -1,6 +1,7 @@
 // The clipboard transfer under Wine: picture bytes to a bitmap through the
-// system's picture loader, onto the clipboard, and what happens when the
-// clipboard is busy or the bytes are no picture.
+// system's picture loader, a device-independent bitmap and a PNG made by the
+// system's encoder, all three onto the clipboard at once, and what happens
+// when the clipboard is busy or the bytes are no picture.
 #include "output/clipboard.h"
 
 #include <windows.h>
@@ -13,11 +14,70 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/picture_bytes.h"
+#include "runtime/png_encoder.h"
+#include "tests/wine/png_reader.h"
 #include "tests/wine/win_test_support.h"
 
 namespace {
+
+const UINT kPngFormat = RegisterClipboardFormatW(kPngClipboardFormat);
+
+// Copies `picture` the way the program does: its picture bytes and its PNG.
+bool CopyPicture(const core::Image& picture, HWND owner) {
+  return SetClipboardPicture(core::MakePictureBytes(picture),
+                             rt::PngBytes(picture, picture.bounds(), 96), {owner});
+}
+
+// The bytes of a global memory block on the open clipboard, in `format`.
+std::vector<std::uint8_t> OpenClipboardBytes(UINT format) {
+  const HANDLE data = GetClipboardData(format);
+  const void* at = data ? GlobalLock(data) : nullptr;
+  if (!at) return {};
+  const auto* bytes = static_cast<const std::uint8_t*>(at);
+  std::vector<std::uint8_t> copy(bytes, bytes + GlobalSize(data));
+  GlobalUnlock(data);
+  return copy;
+}
+
+// A copy of a global memory block, for a clipboard manager to publish again.
+HGLOBAL CopyOfBlock(HANDLE data) {
+  const void* at = data ? GlobalLock(data) : nullptr;
+  if (!at) return nullptr;
+  const SIZE_T size = GlobalSize(data);
+  const HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+  std::memcpy(GlobalLock(copy), at, size);
+  GlobalUnlock(copy);
+  GlobalUnlock(data);
+  return copy;
+}
+
+// A packed 24-bit bottom-up DIB as the clipboard holds it, read by the test's
+// own reckoning: the header as it is, and the pixels.
+struct Dib {
+  BITMAPINFOHEADER header{};
+  core::Image image;
+};
+
+std::optional<Dib> ReadDib(const std::vector<std::uint8_t>& bytes) {
+  Dib dib;
+  if (bytes.size() < sizeof dib.header) return std::nullopt;
+  std::memcpy(&dib.header, bytes.data(), sizeof dib.header);
+  const BITMAPINFOHEADER& h = dib.header;
+  if (h.biSize != sizeof h || h.biBitCount != 24 || h.biWidth <= 0 || h.biHeight <= 0) {
+    return std::nullopt;
+  }
+  const std::size_t stride = (static_cast<std::size_t>(h.biWidth) * 3 + 3) & ~std::size_t{3};
+  if (bytes.size() < sizeof h + stride * h.biHeight) return std::nullopt;
+  dib.image = core::Image(h.biWidth, h.biHeight, 0);
+  for (int y = 0; y < h.biHeight; ++y) {
+    const std::uint8_t* in = bytes.data() + sizeof h + stride * (h.biHeight - 1 - y);
+    for (int x = 0; x < h.biWidth; ++x, in += 3) dib.image.row(y)[x] = core::Rgb(in[2], in[1], in[0]);
+  }
+  return dib;
+}
 
 HWND MakeHiddenWindow() {
   return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
@@ -64,13 +124,13 @@ class ClipboardHolder {
 
 // A clipboard manager: told of every change of the clipboard, it takes what
 // another window put there the moment it can open the clipboard, and either
-// publishes the bitmap again as its own or lets it go, leaving a text of its
-// own. Told either as a format listener on a thread of its own, whenever that
+// publishes the picture again as its own, in every format or the bitmap
+// alone, or lets it go, leaving a text of its own. Told either as a format listener on a thread of its own, whenever that
 // thread comes to it, or as a clipboard viewer on the thread that copies:
 // from within the copy's closing of the clipboard, before the copy can look.
 class ClipboardManager {
  public:
-  enum class Keeps { Republishes, DropsTheBitmap };
+  enum class Keeps { Republishes, RepublishesTheBitmapAlone, DropsThePicture };
   enum class Told { AsListenerOnItsOwnThread, AsViewerOnTheCopyingThread };
 
   ClipboardManager(Keeps keeps, Told told) : keeps_(keeps) {
@@ -166,11 +226,22 @@ class ClipboardManager {
     if (!opened) return;
     const HANDLE bitmap = GetClipboardData(CF_BITMAP);
     const HANDLE copy = bitmap ? CopyImage(bitmap, IMAGE_BITMAP, 0, 0, 0) : nullptr;
+    const HGLOBAL dib = CopyOfBlock(GetClipboardData(CF_DIB));
+    const HGLOBAL png = CopyOfBlock(GetClipboardData(kPngFormat));
     EmptyClipboard();
-    if (keeps_ == Keeps::Republishes && copy) {
+    if (keeps_ != Keeps::DropsThePicture && copy) {
       SetClipboardData(CF_BITMAP, copy);
+    } else if (copy) {
+      DeleteObject(copy);
+    }
+    if (keeps_ == Keeps::Republishes && dib && png) {
+      SetClipboardData(CF_DIB, dib);
+      SetClipboardData(kPngFormat, png);
     } else {
-      if (copy) DeleteObject(copy);
+      if (dib) GlobalFree(dib);
+      if (png) GlobalFree(png);
+    }
+    if (keeps_ == Keeps::DropsThePicture) {
       const HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, sizeof(L"kept"));
       std::memcpy(GlobalLock(text), L"kept", sizeof(L"kept"));
       GlobalUnlock(text);
@@ -266,37 +337,129 @@ class ClipboardTest : public ::testing::Test {
     return image;
   }
 
+  // The bytes the clipboard holds in `format`; empty when there are none.
+  static std::vector<std::uint8_t> ClipboardBytes(UINT format) {
+    if (!OpenClipboard(nullptr)) return {};
+    std::vector<std::uint8_t> bytes = OpenClipboardBytes(format);
+    CloseClipboard();
+    return bytes;
+  }
+
+  // Which of the picture's formats the clipboard offers, as "bitmap dib png".
+  static std::string PictureFormats() {
+    std::string formats;
+    const auto add = [&](UINT format, const char* name) {
+      if (IsClipboardFormatAvailable(format)) formats += formats.empty() ? name : std::string(" ") + name;
+    };
+    add(CF_BITMAP, "bitmap");
+    add(CF_DIB, "dib");
+    add(kPngFormat, "png");
+    return formats;
+  }
+
+  // Each of the three formats holds `picture`; the DIB is 24-bit, BI_RGB and
+  // states the screen's resolution.
+  void ExpectPictureInEveryFormat(const core::Image& picture) {
+    EXPECT_EQ(PictureFormats(), "bitmap dib png");
+    EXPECT_EQ(wt::FirstDifference(ClipboardBitmap(), picture), "same") << "bitmap";
+    const std::optional<Dib> dib = ReadDib(ClipboardBytes(CF_DIB));
+    ASSERT_TRUE(dib) << "no 24-bit DIB";
+    EXPECT_EQ(dib->header.biCompression, static_cast<DWORD>(BI_RGB));
+    EXPECT_EQ(dib->header.biPlanes, 1);
+    EXPECT_EQ(dib->header.biClrUsed, 0u);
+    const int resolution = PelsPerMeter(rt::ScreenDpi(owner_));
+    EXPECT_EQ(dib->header.biXPelsPerMeter, resolution);
+    EXPECT_EQ(dib->header.biYPelsPerMeter, resolution);
+    EXPECT_EQ(wt::FirstDifference(dib->image, picture), "same") << "DIB";
+    const std::optional<wt::PngPicture> png = wt::ReadPng(ClipboardBytes(kPngFormat));
+    ASSERT_TRUE(png) << "no 8-bit RGB PNG that the test's reader takes";
+    EXPECT_EQ(wt::FirstDifference(png->image, picture), "same") << "PNG";
+  }
+
   HWND owner_ = MakeHiddenWindow();
 };
 
-TEST_F(ClipboardTest, APictureArrivesAsABitmapWithEveryPixelOwnedByTheGivenWindow) {
+TEST(PngBytes, EveryPixelComesBackFromAReaderOfItsOwn) {
+  // Noise that no filter predicts: the encoder's every kind of block and
+  // filter, and rows of every length a piece of rows can end at.
+  core::Image noise(701, 389, 0);
+  std::uint32_t seed = 12345;
+  for (core::Pixel& p : noise.pixels) {
+    seed = seed * 1664525u + 1013904223u;
+    p = (seed >> 8) & 0x00FFFFFFu;
+  }
+  for (int y = 100; y < 200; ++y) {
+    for (int x = 0; x < noise.width; ++x) noise.row(y)[x] = core::Rgb(9, 200, 31);  // runs to repeat
+  }
+  const struct {
+    const char* what;
+    const core::Image& image;
+    core::Rect area;
+  } kCases[] = {
+      {"one pixel", wt::Numbered(1, 1), {0, 0, 1, 1}},
+      {"each row length up to 5", wt::Numbered(5, 4), {0, 0, 5, 4}},
+      {"a part inside", wt::Numbered(6, 6), {1, 2, 3, 4}},
+      {"a part over the edge", wt::Numbered(6, 6), {4, 4, 9, 9}},
+      {"noise and runs", noise, noise.bounds()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> bytes = rt::PngBytes(c.image, c.area, 120);
+    const std::optional<wt::PngPicture> png = wt::ReadPng(bytes);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(wt::FirstDifference(png->image, core::CutOutPixels(c.image, c.area)), "same");
+    EXPECT_EQ(png->pixelsPerMetre, std::optional<std::uint32_t>(PelsPerMeter(120)));
+  }
+  EXPECT_LT(rt::PngBytes(noise, {0, 100, 701, 100}).size(), 701u * 100 * 3 / 20)
+      << "a row repeated is compressed";
+  EXPECT_TRUE(rt::PngBytes(noise, {0, 0, 0, 5}).empty());
+  EXPECT_TRUE(rt::PngBytes(noise, {800, 0, 5, 5}).empty());
+}
+
+TEST(PelsPerMeter, TheScreensDotsPerInchInPixelsPerMetre) {
+  const struct {
+    unsigned dpi;
+    int pelsPerMeter;
+  } kCases[] = {{96, 3780}, {120, 4724}, {144, 5669}, {192, 7559}, {72, 2835}};
+  for (const auto& c : kCases) EXPECT_EQ(PelsPerMeter(c.dpi), c.pelsPerMeter) << c.dpi;
+}
+
+TEST_F(ClipboardTest, APictureArrivesInThreeFormatsWithEveryPixelOwnedByTheGivenWindow) {
   for (int width = 1; width <= 5; ++width) {  // every way a row can be filled up to 4 bytes
     SCOPED_TRACE(width);
     const core::Image picture = wt::Numbered(width, 3);
     PutText(L"earlier");
-    ASSERT_TRUE(SetClipboardPicture(core::MakePictureBytes(picture), {owner_}));
+    ASSERT_TRUE(CopyPicture(picture, owner_));
     EXPECT_EQ(GetClipboardOwner(), owner_);
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT)) << "earlier content is replaced";
-    EXPECT_EQ(wt::FirstDifference(ClipboardBitmap(), picture), "same");
+    ExpectPictureInEveryFormat(picture);
   }
 }
 
 TEST_F(ClipboardTest, WhatIsNoPictureIsRefusedAndTheEarlierContentStays) {
   const std::string garbage = "not a picture";
+  const std::span<const std::uint8_t> garbageBytes{
+      reinterpret_cast<const std::uint8_t*>(garbage.data()), garbage.size()};
+  const core::Image picture = wt::Numbered(4, 3);
+  const core::PictureBytes bytes = core::MakePictureBytes(picture);
+  const std::vector<std::uint8_t> png = rt::PngBytes(picture, picture.bounds());
   const struct {
     const char* what;
     std::span<const std::uint8_t> bytes;
+    std::span<const std::uint8_t> png;
   } kCases[] = {
-      {"no bytes", {}},
-      {"garbage", {reinterpret_cast<const std::uint8_t*>(garbage.data()), garbage.size()}},
+      {"no bytes", {}, png},
+      {"garbage", garbageBytes, png},
+      {"no PNG", bytes, {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     PutText(L"earlier");
-    EXPECT_FALSE(SetClipboardPicture(c.bytes, {owner_}));
+    EXPECT_FALSE(SetClipboardPicture(c.bytes, c.png, {owner_}));
     EXPECT_EQ(ClipboardText(), L"earlier");
-    EXPECT_EQ(PictureBytesToBitmap(c.bytes, 0, 0), nullptr);
+    EXPECT_EQ(PictureFormats(), "");
   }
+  for (const auto& c : {kCases[0], kCases[1]}) EXPECT_EQ(PictureBytesToBitmap(c.bytes, 0, 0), nullptr);
 }
 
 TEST_F(ClipboardTest, TheLoadedBitmapBelongsToTheCallerAndOutlivesTheLoader) {
@@ -321,15 +484,16 @@ TEST_F(ClipboardTest, TheLoadedBitmapTakesTheSizeAskedFor) {
   DeleteObject(bitmap);
 }
 
-// A copy counts when the picture is on the clipboard once the copy is done,
-// whoever owns it then: a clipboard manager that takes it over and publishes
-// it again, before the copy looks or at any moment after, leaves a success;
-// one that lets the bitmap go before the copy looks leaves a failure. Many
-// rounds: a manager on a thread of its own comes in at a different moment in
-// each. The window the copy is made with is on the copying thread, or answers
-// at once on a thread of its own: Windows does not wait for the earlier
-// owner's answer as a manager empties the clipboard, Wine does.
-TEST_F(ClipboardTest, ACopyCountsWhenTheBitmapIsThereWhoeverOwnsTheClipboardThen) {
+// A copy counts when the picture is on the clipboard in all three formats
+// once the copy is done, whoever owns it then: a clipboard manager that takes
+// it over and publishes it again, before the copy looks or at any moment
+// after, leaves a success; one that lets the picture or a part of it go
+// before the copy looks leaves a failure. Many rounds: a manager on a thread
+// of its own comes in at a different moment in each. The window the copy is
+// made with is on the copying thread, or answers at once on a thread of its
+// own: Windows does not wait for the earlier owner's answer as a manager
+// empties the clipboard, Wine does.
+TEST_F(ClipboardTest, ACopyCountsWhenThePictureIsThereWhoeverOwnsTheClipboardThen) {
   using Keeps = ClipboardManager::Keeps;
   using Told = ClipboardManager::Told;
   const struct {
@@ -346,11 +510,14 @@ TEST_F(ClipboardTest, ACopyCountsWhenTheBitmapIsThereWhoeverOwnsTheClipboardThen
        Keeps::Republishes, Told::AsListenerOnItsOwnThread, true, 30, true},
       {"a viewer publishes it again before the copy looks", Keeps::Republishes,
        Told::AsViewerOnTheCopyingThread, false, 3, true},
-      {"a viewer lets the bitmap go before the copy looks", Keeps::DropsTheBitmap,
+      {"a viewer keeps the bitmap alone before the copy looks", Keeps::RepublishesTheBitmapAlone,
+       Told::AsViewerOnTheCopyingThread, false, 3, false},
+      {"a viewer lets the picture go before the copy looks", Keeps::DropsThePicture,
        Told::AsViewerOnTheCopyingThread, false, 3, false},
   };
   const core::Image picture = wt::Numbered(4, 3);
   const core::PictureBytes bytes = core::MakePictureBytes(picture);
+  const std::vector<std::uint8_t> png = rt::PngBytes(picture, picture.bounds());
   DeleteObject(PictureBytesToBitmap(bytes, 0, 0));  // the loader is ready
   const AnsweringWindow answering;
   for (const auto& c : kCases) {
@@ -360,13 +527,13 @@ TEST_F(ClipboardTest, ACopyCountsWhenTheBitmapIsThereWhoeverOwnsTheClipboardThen
     ASSERT_TRUE(manager.told());
     for (int round = 1; round <= c.rounds && !HasFailure(); ++round) {
       SCOPED_TRACE(round);
-      EXPECT_EQ(SetClipboardPicture(bytes, {owner}), c.copied);
+      EXPECT_EQ(SetClipboardPicture(bytes, png, {owner}), c.copied);
       ASSERT_TRUE(manager.WaitForTakeOvers(round));
       EXPECT_EQ(GetClipboardOwner(), manager.window());
       if (c.copied) {
-        EXPECT_EQ(wt::FirstDifference(ClipboardBitmap(), picture), "same");
-      } else {
-        EXPECT_TRUE(ClipboardBitmap().empty());
+        ExpectPictureInEveryFormat(picture);
+      } else if (c.keeps == Keeps::DropsThePicture) {
+        EXPECT_EQ(PictureFormats(), "");
         EXPECT_EQ(ClipboardText(), L"kept");
       }
     }
@@ -376,24 +543,28 @@ TEST_F(ClipboardTest, ACopyCountsWhenTheBitmapIsThereWhoeverOwnsTheClipboardThen
 // Held for a fraction of a second against a budget of more than ten.
 TEST_F(ClipboardTest, AClipboardBusyForAMomentIsWaitedFor) {
   SetClipboardOpenBudget({.attempts = 1000, .retryMs = 10});
-  const core::PictureBytes bytes = core::MakePictureBytes(wt::Numbered(4, 3));
+  const core::Image picture = wt::Numbered(4, 3);
+  const core::PictureBytes bytes = core::MakePictureBytes(picture);
+  const std::vector<std::uint8_t> png = rt::PngBytes(picture, picture.bounds());
   DeleteObject(PictureBytesToBitmap(bytes, 0, 0));  // the loader is ready: the copy opens at once
   PutText(L"earlier");
   ClipboardHolder holder(300);
   ASSERT_TRUE(holder.opened());
-  EXPECT_TRUE(SetClipboardPicture(bytes, {owner_}));
+  EXPECT_TRUE(SetClipboardPicture(bytes, png, {owner_}));
   holder.Release();
-  EXPECT_EQ(wt::FirstDifference(ClipboardBitmap(), wt::Numbered(4, 3)), "same");
+  ExpectPictureInEveryFormat(picture);
 }
 
-// Held until the copy has given up, with the program's own budget.
+// Held until the copy has given up, with the program's own budget: the copy
+// fails, and none of the picture's formats is on the clipboard.
 TEST_F(ClipboardTest, AClipboardBusyForLongIsGivenUpAndTheEarlierContentStays) {
   PutText(L"earlier");
   ClipboardHolder holder(ClipboardHolder::kUntilReleased);
   ASSERT_TRUE(holder.opened());
-  EXPECT_FALSE(SetClipboardPicture(core::MakePictureBytes(wt::Numbered(4, 3)), {owner_}));
+  EXPECT_FALSE(CopyPicture(wt::Numbered(4, 3), owner_));
   holder.Release();
   EXPECT_EQ(ClipboardText(), L"earlier");
+  EXPECT_EQ(PictureFormats(), "");
 }
 
 }  // namespace
