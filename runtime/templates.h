@@ -219,6 +219,11 @@ struct WindowSettings {
   bool shownInTaskbar = true;
   Pointer pointer = Pointer::CrossHair;
   bool alwaysOnTop = false;
+  // An always-on-top window that goes back above any window of another
+  // program placed over it while it is shown (the frozen picture). Off for
+  // windows that share the screen with others, such as pinned pictures: two
+  // of them would trade places for ever.
+  bool staysAboveOtherPrograms = false;
   // Off: shown without being made the active window, and a click does not
   // make it one either; the keyboard stays where it was.
   bool activatedWhenShown = true;

@@ -262,7 +262,9 @@ void Window::StopTimers() const {
 std::intptr_t Window::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   const HWND hwnd = hwnd_;
   WatchHotkeyMessage(hwnd, message, wParam);
-  if (template_.settings.alwaysOnTop) StayOnTopWatch(hwnd, message, wParam, lParam);
+  if (template_.settings.alwaysOnTop && template_.settings.staysAboveOtherPrograms) {
+    StayOnTopWatch(hwnd, message, wParam, lParam);
+  }
   if (message == WindowsFoundMessage()) {
     if (IsLoaded(this)) RaiseEvent<Event::WindowsFound>(*this);
     return 0;

@@ -145,7 +145,8 @@ const rt::WindowTemplate kCaptureWindow{
                  .escCloses = true,
                  .shownInTaskbar = true,
                  .pointer = Pointer::CrossHair,
-                 .alwaysOnTop = true},
+                 .alwaysOnTop = true,
+                 .staysAboveOtherPrograms = true},
     .units = kUnits,
     .bindings = kBindings,
 };
