@@ -52,7 +52,35 @@ std::wstring NextToThisProgram(const wchar_t* name) {
 // wintool in a process of its own, showing windows, until the test ends.
 class ToolWindows {
  public:
+  // A tool that ends before its windows are shown (under a heavily loaded
+  // Wine it has, once in a while, with no word) is started again, twice at most.
   explicit ToolWindows(const std::wstring& arguments) {
+    for (int attempt = 0; attempt < 3 && !shown_; ++attempt) {
+      if (attempt > 0) {
+        output_ += "(the tool ended before it showed its windows";
+        if (DWORD code = 0; process_ && GetExitCodeProcess(process_, &code)) {
+          output_ += ", exit code " + std::to_string(code);
+        }
+        output_ += "; started again)\n";
+        Stop();
+      }
+      Start(arguments);
+    }
+  }
+  ~ToolWindows() { Stop(); }
+  ToolWindows(const ToolWindows&) = delete;
+  ToolWindows& operator=(const ToolWindows&) = delete;
+
+  bool shown() const { return shown_; }
+  const std::string& output() const { return output_; }
+  // The screen rectangle printed for the window or control of that name.
+  core::Rect operator[](const std::string& name) const {
+    const auto found = rects_.find(name);
+    return found == rects_.end() ? core::Rect{} : found->second;
+  }
+
+ private:
+  void Start(const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE write = nullptr;
     if (!CreatePipe(&read_, &write, &inherit, 0)) return;
@@ -74,26 +102,18 @@ class ToolWindows {
     process_ = process.hProcess;
     ReadUntilShown(60000);
   }
-  ~ToolWindows() {
+
+  void Stop() {
     if (process_) {
       TerminateProcess(process_, 0);
       WaitForSingleObject(process_, 10000);
       CloseHandle(process_);
+      process_ = nullptr;
     }
     if (read_) CloseHandle(read_);
-  }
-  ToolWindows(const ToolWindows&) = delete;
-  ToolWindows& operator=(const ToolWindows&) = delete;
-
-  bool shown() const { return shown_; }
-  const std::string& output() const { return output_; }
-  // The screen rectangle printed for the window or control of that name.
-  core::Rect operator[](const std::string& name) const {
-    const auto found = rects_.find(name);
-    return found == rects_.end() ? core::Rect{} : found->second;
+    read_ = nullptr;
   }
 
- private:
   void ReadUntilShown(DWORD timeoutMs) {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     std::string pending;
