@@ -13,7 +13,7 @@
 # deadline; the capture itself takes as long as its user does.
 #
 # Exit codes: the program's own (0, 1, 255 for its runtime's failure box);
-# 3 the program copied a picture but it could not be kept on the X clipboard;
+# 3 the program copied a picture (or a colour) but it could not be kept on the X clipboard;
 # 4 the display cannot be opened; 129, 130, 143 ended by SIGHUP, SIGINT,
 # SIGTERM (the capture is closed first). A signal that run.sh's starter
 # ignores (a background job of a non-interactive shell ignores SIGINT) stays
@@ -145,6 +145,7 @@ if [ "$code" -eq 0 ] && saved=$(saved_picture) && [ -n "$saved" ]; then
 fi
 
 kept=1
+export_code=""
 why=""
 if [ "$export_ready" -eq 1 ] && [ "$code" -eq 0 ]; then
   echo take >&"$to_export" || true
@@ -163,6 +164,7 @@ if [ "$export_ready" -eq 1 ] && [ "$code" -eq 0 ]; then
   case "$export_code" in
     0) why=$("$keeper" keep "$picture" 2>&1) || kept=0 ;;
     3) ;;  # nothing copied
+    7) why=$("$keeper" keep-text "${picture%.bmp}.txt" 2>&1) || kept=0 ;;  # a copied colour
     *) kept=0; why=${result:-"Wine's clipboard helper ended with $export_code"} ;;
   esac
 else
@@ -176,7 +178,11 @@ else
   fi
 fi
 if [ "$code" -eq 0 ] && [ "$kept" -eq 0 ]; then
-  echo "run.sh: the copied picture is not kept on the Linux clipboard: $why" >&2
+  if [ "$export_code" = 7 ]; then
+    echo "run.sh: the copied colour is not kept on the Linux clipboard: $why" >&2
+  else
+    echo "run.sh: the copied picture is not kept on the Linux clipboard: $why" >&2
+  fi
   exit 3
 fi
 exit "$code"

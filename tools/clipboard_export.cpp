@@ -12,7 +12,8 @@
 // "PNG"), byte for byte as the program put it there, to OUT.png beside it
 // (the same name with ".png" for ".bmp"); without a PNG there is no OUT.png.
 // A picture the bridge replaces a moment later (an X owner that never
-// answers) is still kept.
+// answers) is still kept. A change that holds text and no bitmap (a copied
+// colour) writes the text, in UTF-8, to OUT.txt beside it instead.
 // Then on one line "take" on its input it reports the last such change. While
 // it waits it also keeps Wine's processes, and with them the clipboard, alive.
 //
@@ -22,6 +23,7 @@
 //   4  the last change holds no bitmap, or the clipboard could not be opened
 //   5  OUT.bmp or OUT.png could not be written
 //   6  the input ended without "take" (the launcher is gone)
+//   7  OUT.txt holds the copied text (no picture was copied)
 
 #ifndef UNICODE
 #define UNICODE
@@ -129,11 +131,31 @@ const char* WriteBmp(const wchar_t* path, const void* dib, std::size_t size, int
 struct Watch {
   std::wstring path;
   std::wstring pngPath;
+  std::wstring textPath;
   int outcome = -1;  // -1: no change by a Windows program yet
   std::string said;
 };
 
 Watch* watch = nullptr;
+
+// The clipboard's text, opened, as UTF-8 in OUT.txt.
+void TakeText() {
+  const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const auto* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+  if (!text) return;
+  const std::size_t chars = wcsnlen(text, GlobalSize(data) / sizeof(wchar_t));
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(chars), nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(chars), utf8.data(), n, nullptr, nullptr);
+  GlobalUnlock(data);
+  if (WriteFileBytes(watch->textPath.c_str(), utf8.data(), utf8.size())) {
+    watch->outcome = 7;
+    watch->said = "text written";
+  } else {
+    watch->outcome = 5;
+    watch->said = "the text file could not be written";
+  }
+}
 
 void TakeChange() {
   if (!OpenClipboardWithin(2000)) {
@@ -151,6 +173,7 @@ void TakeChange() {
   if (dib) {
     watch->said = WriteBmp(watch->path.c_str(), dib, GlobalSize(data), &watch->outcome);
     GlobalUnlock(data);
+    DeleteFileW(watch->textPath.c_str());
     const HANDLE png = GetClipboardData(RegisterClipboardFormatW(L"PNG"));
     const void* pngBytes = png ? GlobalLock(png) : nullptr;
     DeleteFileW(watch->pngPath.c_str());
@@ -169,6 +192,7 @@ void TakeChange() {
     DeleteFileW(watch->pngPath.c_str());
     watch->outcome = 4;
     watch->said = "the clipboard holds no bitmap";
+    TakeText();
   }
   CloseClipboard();
 }
@@ -238,6 +262,7 @@ int wmain(int argc, wchar_t** argv) {
   Watch state;
   state.path = WindowsPath(argv[1]);
   state.pngPath = PngPathBeside(state.path);
+  state.textPath = state.pngPath.substr(0, state.pngPath.size() - 4) + L".txt";
   watch = &state;
   WNDCLASSW kind{};
   kind.lpfnWndProc = WatchProc;

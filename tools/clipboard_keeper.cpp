@@ -9,6 +9,10 @@
 //                                BMP when there is none) and image/bmp until
 //                                another program takes the clipboard; exits 0
 //                                once that process owns it
+//   clipboard_keeper keep-text FILE
+//                                the same for the UTF-8 text in FILE (a
+//                                copied colour), offered as UTF8_STRING,
+//                                text/plain;charset=utf-8 and STRING
 //
 // Under Wine the clipboard belongs to Wine's own processes, which end a moment
 // after the last Windows program; the picture would go with them. Every wait
@@ -209,13 +213,28 @@ void EndTransfer(Display* d, Transfers& transfers, Transfers::iterator it) {
   if (!HasTransferTo(transfers, w)) XSelectInput(d, w, NoEventMask);
 }
 
-int Serve(const Bytes& png, const Bytes& bmp, int ready) {
+// What the keeper offers: each target by its name, with its bytes.
+struct Offer {
+  const char* target;
+  Bytes bytes;
+};
+
+int Serve(const std::vector<Offer>& offers, int ready) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 1;
   XSetIOErrorHandler([](Display*) -> int { _exit(1); });
   // A requestor that goes away mid-transfer must not end the keeper.
   XSetErrorHandler([](Display*, XErrorEvent*) -> int { return 0; });
   const Atoms a(d);
+  std::vector<Atom> offered = {a.targets, a.timestamp};
+  for (const Offer& o : offers) offered.push_back(XInternAtom(d, o.target, False));
+  // The bytes of a target offered, or none.
+  const auto bytesOf = [&](Atom target) -> const Bytes* {
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+      if (offered[i + 2] == target) return &offers[i].bytes;
+    }
+    return nullptr;
+  };
   const Window w = HiddenWindow(d);
   // The ownership's time: a real server time, as the selection rules ask.
   XChangeProperty(d, w, a.property, XA_STRING, 8, PropModeAppend, nullptr, 0);
@@ -266,15 +285,15 @@ int Serve(const Bytes& png, const Bytes& bmp, int ready) {
     reply.time = r.time;
     reply.property = r.property == None ? r.target : r.property;
     if (r.target == a.targets) {
-      const Atom offered[] = {a.targets, a.timestamp, a.png, a.bmp};
       XChangeProperty(d, r.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(offered), 4);
+                      reinterpret_cast<const unsigned char*>(offered.data()),
+                      static_cast<int>(offered.size()));
     } else if (r.target == a.timestamp) {
       const long time = static_cast<long>(since);
       XChangeProperty(d, r.requestor, reply.property, XA_INTEGER, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&time), 1);
-    } else if (r.target == a.png || r.target == a.bmp) {
-      const Bytes& data = r.target == a.png ? png : bmp;
+    } else if (const Bytes* offer = bytesOf(r.target)) {
+      const Bytes& data = *offer;
       if (data.size() <= piece) {
         XChangeProperty(d, r.requestor, reply.property, r.target, 8, PropModeReplace, data.data(),
                         static_cast<int>(data.size()));
@@ -318,21 +337,8 @@ bool IsPng(const Bytes& b) {
   return b.size() > sizeof kSignature && std::memcmp(b.data(), kSignature, sizeof kSignature) == 0;
 }
 
-int Keep(const char* path) {
-  const auto bmp = ReadFile(path);
-  if (!bmp) return Fail("the picture file cannot be read");
-  // The PNG that the program copied, as it copied it; a picture copied
-  // without one gets one made here.
-  const std::string pngPath = PngPathBeside(path);
-  std::optional<Bytes> png;
-  if (access(pngPath.c_str(), F_OK) == 0) {
-    png = ReadFile(pngPath.c_str());
-    if (!png || !IsPng(*png)) return Fail("the PNG file beside the picture cannot be read or is no PNG");
-    if (bmp->size() < 54 || (*bmp)[0] != 'B' || (*bmp)[1] != 'M') return Fail("the picture file is not a BMP");
-  } else {
-    png = PngOfBmp(*bmp);
-    if (!png) return Fail("the picture file is not a 24- or 32-bit BMP");
-  }
+// A process in the background owns CLIPBOARD and offers `offers`; 0 once it does.
+int KeepInBackground(const std::vector<Offer>& offers) {
   Display* d = OpenDisplay();
   if (!d) return Fail("the X display cannot be opened");
   XCloseDisplay(d);
@@ -351,7 +357,7 @@ int Keep(const char* path) {
     dup2(null, 1);
     dup2(null, 2);
     if (null > 2) close(null);
-    _exit(Serve(*png, *bmp, pipe_ends[1]));
+    _exit(Serve(offers, pipe_ends[1]));
   }
   close(pipe_ends[1]);
   pollfd ready{pipe_ends[0], POLLIN, 0};
@@ -361,6 +367,30 @@ int Keep(const char* path) {
   waitpid(child, nullptr, 0);
   return Fail(ready.revents ? "the X server refused the keeper the clipboard"
                             : "the X server did not hand the keeper the clipboard within 10 s");
+}
+
+int Keep(const char* path) {
+  auto bmp = ReadFile(path);
+  if (!bmp) return Fail("the picture file cannot be read");
+  // The PNG that the program copied, as it copied it; a picture copied
+  // without one gets one made here.
+  const std::string pngPath = PngPathBeside(path);
+  std::optional<Bytes> png;
+  if (access(pngPath.c_str(), F_OK) == 0) {
+    png = ReadFile(pngPath.c_str());
+    if (!png || !IsPng(*png)) return Fail("the PNG file beside the picture cannot be read or is no PNG");
+    if (bmp->size() < 54 || (*bmp)[0] != 'B' || (*bmp)[1] != 'M') return Fail("the picture file is not a BMP");
+  } else {
+    png = PngOfBmp(*bmp);
+    if (!png) return Fail("the picture file is not a 24- or 32-bit BMP");
+  }
+  return KeepInBackground({{"image/png", std::move(*png)}, {"image/bmp", std::move(*bmp)}});
+}
+
+int KeepText(const char* path) {
+  auto text = ReadFile(path);
+  if (!text) return Fail("the text file cannot be read");
+  return KeepInBackground({{"UTF8_STRING", *text}, {"text/plain;charset=utf-8", *text}, {"STRING", *text}});
 }
 
 int Check() {
@@ -376,6 +406,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc >= 2 ? argv[1] : "";
   if (mode == "check" && argc == 2) return Check();
   if (mode == "keep" && argc == 3) return Keep(argv[2]);
-  std::fprintf(stderr, "usage: clipboard_keeper check | keep FILE.bmp\n");
+  if (mode == "keep-text" && argc == 3) return KeepText(argv[2]);
+  std::fprintf(stderr, "usage: clipboard_keeper check | keep FILE.bmp | keep-text FILE\n");
   return 2;
 }

@@ -258,11 +258,12 @@ class LauncherClipboardCase(ScreenCase):
         for pid in keeper_processes(self.bed.display):
             os.kill(pid, 9)
 
-    def test_copied_picture_outlives_the_program_until_something_else_is_copied(self):
+    def launch(self):
+        """run.sh on the bed's screen, with no persistent wineserver: Wine's
+        processes, and with them Wine's hold of the clipboard, end as they do
+        after a user's run. The launcher and its capture window."""
         bed = self.bed
         self.addCleanup(self.stop_keepers)
-        # No persistent wineserver: Wine's processes, and with them Wine's
-        # hold of the clipboard, end as they do after a user's run.
         prefix().stop_server(bed.env)
         launcher = Process(["bash", "scripts/run.sh"], bed.env, "run.sh", cwd=ROOT)
         bed.processes.append(launcher)
@@ -274,6 +275,25 @@ class LauncherClipboardCase(ScreenCase):
             time.sleep(0.2)
         window = next(w for w in bed.windows() if w.viewable and not w.input_only
                       and w.geometry == (0, 0, *self.SIZE))
+        return launcher, window
+
+    def test_a_copied_colour_outlives_the_program(self):
+        bed = self.bed
+        launcher, window = self.launch()
+        at = (640, 333)
+        bed.move(*at)
+        time.sleep(0.3)
+        bed.focus(window)
+        bed.xdotool("key", "c")
+        self.assertEqual(bed.wait_exit(launcher, 120), 0,
+                         f"run.sh's exit code after C: {launcher.output()}")
+        wait_until_wine_is_gone()
+        r, g, b = bed.picture.pixel(*at)
+        self.assertEqual(self.x_clipboard("UTF8_STRING"), f"#{r:02X}{g:02X}{b:02X}".encode())
+
+    def test_copied_picture_outlives_the_program_until_something_else_is_copied(self):
+        bed = self.bed
+        launcher, window = self.launch()
         start, moves = (300, 200), [(500, 350), (701, 467)]
         bed.drag([start, *moves])
         bed.focus(window)
