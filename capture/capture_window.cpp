@@ -48,6 +48,9 @@ static_assert(core::kToolBarWidths == kWidthButtons.size());
 
 void LayOutToolBar() {
   const int rows = core::ToolBarRows(CapturedScreens(), {图片框().width(), 图片框().height()});
+  // The template lays the buttons out in one row already: under Wine every
+  // move of a unit's window before the first frame costs time at large screens.
+  if (rows == 1) return;
   const core::Size size = core::ToolBarSize(rows);
   图片框_工具().SetWidth(size.width);
   图片框_工具().SetHeight(size.height);

@@ -37,6 +37,7 @@ constexpr rt::PicBtnSettings Choice(rt::ArtworkId normal, rt::ArtworkId hot, rt:
 // As designed the tool bar's buttons lie in one row: the tools, the swatches,
 // the widths, the pin. A screen too small for that row gets two (LayOutToolBar).
 constexpr core::Rect ToolBarCell(int column) { return core::ToolBarCell(column, 1); }
+constexpr core::Size kToolBarRow = core::ToolBarSize(1);
 
 template <Tool T>
 void ToolClicked() { Deliver(Input::ToolChosen, {.value = static_cast<int>(T)}); }
@@ -77,7 +78,7 @@ const rt::UnitTemplate kUnits[] = {
     {kWidthButtons[1],  L"图片框_工具", ToolBarCell(15), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_MEDIUM_NORMAL, ARTWORK_WIDTH_MEDIUM_HOT, ARTWORK_WIDTH_MEDIUM_CHOSEN, L"中", L"Medium")},
     {kWidthButtons[2],  L"图片框_工具", ToolBarCell(16), true,  false, Pointer::Arrow, Choice(ARTWORK_WIDTH_THICK_NORMAL, ARTWORK_WIDTH_THICK_HOT, ARTWORK_WIDTH_THICK_CHOSEN, L"粗", L"Thick")},
     {kPinButton,        L"图片框_工具", ToolBarCell(17), true,  false, Pointer::Arrow, Button(ARTWORK_PIN_NORMAL, ARTWORK_PIN_HOT, L"钉在屏幕上 (F3)", L"Pin (F3)")},
-    {L"图片框_工具",    L"",       {0, 376, 376, 26},   false, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_TOOL_BAR}},
+    {L"图片框_工具",    L"",       {0, 376, kToolBarRow.width, kToolBarRow.height}, false, false, Pointer::Arrow, rt::PicBoxSettings{ARTWORK_TOOL_BAR}},
     {L"通用对话框",      L"",       {184, 264, 26, 26},  false, false, Pointer::Arrow, kSaveDialog},
     {L"画板_副",        L"",       {72, 80, 32, 20},    false, false, Pointer::Arrow, kPlainBoard},
     {L"画板1",          L"",       {48, 232, 48, 44},   true,  true,  Pointer::Arrow, kPlainBoard},
