@@ -13,8 +13,8 @@ namespace bench {
 // shades with grain) over a quarter of the screen.
 inline core::Image Desktop(int w, int h) {
   core::Image image(w, h, 0);
-  std::uint32_t seed = 7;
-  const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  std::uint32_t state = 7;
+  const auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       image.row(y)[x] = core::Rgb(static_cast<std::uint8_t>(40 + 60 * y / h),

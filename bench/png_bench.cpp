@@ -44,10 +44,10 @@ double Median(int runs, F&& f) {
 
 core::Image Noise(int w, int h) {
   core::Image image(w, h, 0);
-  std::uint32_t seed = 1;
+  std::uint32_t state = 1;
   for (core::Pixel& p : image.pixels) {
-    seed = seed * 1664525u + 1013904223u;
-    p = (seed >> 8) & 0x00FFFFFFu;
+    state = state * 1664525u + 1013904223u;
+    p = (state >> 8) & 0x00FFFFFFu;
   }
   return image;
 }

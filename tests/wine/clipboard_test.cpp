@@ -383,10 +383,10 @@ TEST(PngBytes, EveryPixelComesBackFromAReaderOfItsOwn) {
   // Noise that no filter predicts: the encoder's every kind of block and
   // filter, and rows of every length a piece of rows can end at.
   core::Image noise(701, 389, 0);
-  std::uint32_t seed = 12345;
+  std::uint32_t state = 12345;
   for (core::Pixel& p : noise.pixels) {
-    seed = seed * 1664525u + 1013904223u;
-    p = (seed >> 8) & 0x00FFFFFFu;
+    state = state * 1664525u + 1013904223u;
+    p = (state >> 8) & 0x00FFFFFFu;
   }
   for (int y = 100; y < 200; ++y) {
     for (int x = 0; x < noise.width; ++x) noise.row(y)[x] = core::Rgb(9, 200, 31);  // runs to repeat
